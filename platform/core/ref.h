@@ -1,0 +1,73 @@
+// Ref<T>: a non-owning handle to an engine object. It reads as absent (null) as soon as the
+// object is destroyed, so code holding one never touches a dangling pointer.
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+// Raised when code dereferences a handle whose object is gone. The runtime catches it around
+// every component step and logs it, like any other error inside a step.
+class MissingReferenceError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : token_(object ? object->Token() : nullptr), ptr_(object) {}
+    Ref(T& object) : Ref(&object) {}
+
+    template <class U>
+        requires std::convertible_to<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    // The object, or nullptr once it has been destroyed.
+    T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+
+    T* operator->() const { return &Checked(); }
+    T& operator*() const { return Checked(); }
+
+    void Reset() {
+        token_.reset();
+        ptr_ = nullptr;
+    }
+
+    // Two handles are equal when they reach the same live object; every absent handle equals
+    // every other absent handle and nullptr.
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+private:
+    T& Checked() const {
+        T* p = Get();
+        if (!p) throw MissingReferenceError("the referenced object has been destroyed or was never set");
+        return *p;
+    }
+
+    std::shared_ptr<LifeToken> token_;
+    T* ptr_ = nullptr;
+};
+
+// Presence test for raw pointers handed out by the engine within one step.
+template <class T>
+bool IsPresent(const Ref<T>& ref) {
+    return static_cast<bool>(ref);
+}
+
+template <class To, class From>
+Ref<To> RefCast(const Ref<From>& from) {
+    return Ref<To>(dynamic_cast<To*>(from.Get()));
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Pointer and keyboard input of the current frame, fed by a front end (the window, or a script
+// in headless runs). Positions are in pixels with the origin at the bottom-left corner.
+#pragma once
+
+#include <set>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/key_code.h"
+
+namespace engine {
+
+class Input {
+public:
+    // Reading, for components.
+    glm::vec2 MousePosition() const { return pointer_; }
+    bool GetMouseButtonDown(int button = 0) const { return button == 0 && downThisFrame_; }
+    bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
+    bool GetMouseButtonUp(int button = 0) const { return button == 0 && upThisFrame_; }
+    bool GetKeyDown(KeyCode key) const { return keysDown_.count(key) > 0; }
+    bool GetKey(KeyCode key) const { return keysHeld_.count(key) > 0; }
+    bool GetKeyUp(KeyCode key) const { return keysUp_.count(key) > 0; }
+    bool AnyKeyDown() const { return !keysDown_.empty() || downThisFrame_; }
+    int ScreenWidth() const { return width_; }
+    int ScreenHeight() const { return height_; }
+
+    // Feeding, for front ends: events arrive before the frame that reports them.
+    void SetScreenSize(int width, int height);
+    void PointerMove(glm::vec2 position) { pointer_ = position; }
+    void PointerDown(glm::vec2 position);
+    void PointerUp(glm::vec2 position);
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    // Clears the "this frame" flags; the runtime calls it once a frame is over.
+    void EndFrame();
+
+private:
+    glm::vec2 pointer_{0.0f};
+    bool held_ = false;
+    bool downThisFrame_ = false;
+    bool upThisFrame_ = false;
+    std::set<KeyCode> keysDown_, keysHeld_, keysUp_;
+    int width_ = 1080;
+    int height_ = 1920;
+};
+
+}  // namespace engine

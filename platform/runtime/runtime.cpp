@@ -1,0 +1,129 @@
+// The frame loop and the ownership of the engine's services.
+#include "platform/runtime/runtime.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "platform/app/application.h"
+#include "platform/log/log.h"
+#include "platform/packages/rate_prompt.h"
+#include "platform/prefs/memory_preference_store.h"
+#include "platform/prefs/sqlite_preference_store.h"
+#include "platform/resources/resource_store.h"
+#include "platform/serial/component_registry.h"
+#include "platform/ui/debug_gui.h"
+#include "platform/ui/event_system.h"
+
+#ifndef CROWDRUNNER_ASSETS_DIR
+#define CROWDRUNNER_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+
+namespace {
+Runtime* current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    if (!current) throw std::logic_error("no engine runtime is running");
+    return *current;
+}
+
+Runtime* Runtime::TryCurrent() { return current; }
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    if (current) throw std::logic_error("an engine runtime is already running");
+    current = this;
+
+    ApplicationConfig appConfig;
+    appConfig.dataDir = options_.dataDir;
+    app_ = std::make_unique<Application>(appConfig);
+
+    if (options_.inMemoryPreferences)
+        prefs_ = std::make_unique<MemoryPreferenceStore>();
+    else
+        prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / "preferences.sqlite");
+
+    std::filesystem::path assets =
+        options_.assetsDir.empty() ? std::filesystem::path(CROWDRUNNER_ASSETS_DIR) / "resources"
+                                   : options_.assetsDir;
+    resources_ = std::make_unique<ResourceStore>(assets);
+    ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
+    gui_ = std::make_unique<DebugGui>();
+    components_ = std::make_unique<ComponentRegistry>();
+    input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
+
+    world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
+    AddSystem(std::make_unique<EventSystem>());
+}
+
+Runtime::~Runtime() {
+    Shutdown();
+    current = nullptr;
+}
+
+FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
+    FrameSystem& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+}
+
+bool Runtime::Boot(std::string_view sceneName) {
+    auto index = scenes_.BuildIndexOf(sceneName);
+    if (!index) {
+        Log::Error(fmt::format("Cannot start in scene '{}': it is not in the build list", sceneName));
+        return false;
+    }
+    return LoadNow(*index, false);
+}
+
+bool Runtime::Boot(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= scenes_.SceneCountInBuildSettings()) {
+        Log::Error(fmt::format("Cannot start in the scene with build index {}: the build list holds {} scene(s)",
+                               buildIndex, scenes_.SceneCountInBuildSettings()));
+        return false;
+    }
+    return LoadNow(buildIndex, false);
+}
+
+bool Runtime::LoadNow(int buildIndex, bool countAsLoad) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    try {
+        roots = scenes_.Build(buildIndex);
+    } catch (const std::exception& e) {
+        Log::Error(fmt::format("Cannot load scene '{}': {}", scenes_.NameOf(buildIndex), e.what()));
+        return false;
+    }
+    world_.DestroySceneObjects();
+    scenes_.SetActive(buildIndex, countAsLoad);
+    world_.AdoptAll(std::move(roots));
+    return true;
+}
+
+void Runtime::Step(double realDelta) {
+    if (shutDown_) return;
+    time_.Advance(realDelta);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate(*this);
+    world_.RunPendingStarts();
+    world_.RunUpdate();
+    routines_.Tick(time_.Time(), time_.RealtimeSinceStartup());
+    world_.RunLateUpdate();
+    gui_->BeginFrame(input_);
+    world_.RunGui(*gui_);
+    gui_->EndFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this);
+    world_.FlushDestroyed();
+    if (auto pending = scenes_.TakePendingLoad()) LoadNow(*pending, true);
+    input_.EndFrame();
+}
+
+void Runtime::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    app_->NotifyQuit();
+    for (auto& s : systems_) s->Shutdown(*this);
+    world_.DestroyAll();
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// Runtime: the engine's documented single instance. It owns the world of scene objects, the
+// scene manager, frame time, input, the preference and resource stores, application
+// information, the routines, the frame systems and the platform packages, and runs frames.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/runtime/frame_system.h"
+#include "platform/runtime/frame_time.h"
+#include "platform/runtime/routine.h"
+#include "platform/runtime/scene_manager.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+
+class PreferenceStore;
+class ResourceStore;
+class Application;
+class RatePrompt;
+class DebugGui;
+class ComponentRegistry;
+
+struct RuntimeOptions {
+    // Persistent data folder; empty: the platform default for the product.
+    std::filesystem::path dataDir;
+    // Resource folder; empty: the assets folder of the build.
+    std::filesystem::path assetsDir;
+    // Keep preferences in memory only (tests).
+    bool inMemoryPreferences = false;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The live runtime; only one exists at a time.
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    World& GetWorld() { return world_; }
+    SceneManager& Scenes() { return scenes_; }
+    FrameTime& Time() { return time_; }
+    Input& GetInput() { return input_; }
+    PreferenceStore& Prefs() { return *prefs_; }
+    ResourceStore& Resources() { return *resources_; }
+    Application& App() { return *app_; }
+    RatePrompt& GetRatePrompt() { return *ratePrompt_; }
+    RoutineScheduler& Routines() { return routines_; }
+    DebugGui& Gui() { return *gui_; }
+    ComponentRegistry& Components() { return *components_; }
+    const RuntimeOptions& Options() const { return options_; }
+
+    // Frame systems, run in the order added.
+    FrameSystem& AddSystem(std::unique_ptr<FrameSystem> system);
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Loads the first scene at once (start-up). False, with an error line, when the scene is
+    // not in the build list or cannot be built.
+    bool Boot(std::string_view sceneName);
+    bool Boot(int buildIndex);
+
+    // Runs one frame that lasted `realDelta` seconds of real time.
+    void Step(double realDelta);
+
+    // Fires the quit notification and destroys every object; the runtime can still be read.
+    void Shutdown();
+    bool IsShutDown() const { return shutDown_; }
+
+private:
+    bool LoadNow(int buildIndex, bool countAsLoad);
+
+    RuntimeOptions options_;
+    // Services first: the world is destroyed before them, so destruction steps can use them.
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<ResourceStore> resources_;
+    std::unique_ptr<RatePrompt> ratePrompt_;
+    std::unique_ptr<DebugGui> gui_;
+    std::unique_ptr<ComponentRegistry> components_;
+    FrameTime time_;
+    Input input_;
+    SceneManager scenes_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    World world_;
+    bool shutDown_ = false;
+};
+
+}  // namespace engine

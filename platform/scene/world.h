@@ -1,0 +1,103 @@
+// World: the live scene objects and the rules of their lifetime. It owns the root objects,
+// runs the creation, enable, start, update, disable and destruction steps in execution order,
+// defers destruction to the end of the frame, and keeps objects marked to survive scene loads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/scene/game_object.h"
+
+namespace engine {
+
+class DebugGui;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Creates an active root object in the world.
+    GameObject& CreateObject(std::string name);
+    // Takes a tree built outside the world as a root and runs its steps.
+    GameObject& Adopt(std::unique_ptr<GameObject> root);
+    // Adopts several roots at once (a scene): their steps run in one execution-order pass.
+    void AdoptAll(std::vector<std::unique_ptr<GameObject>> roots);
+
+    // Deferred destruction: the object (with its children) or component stays present until
+    // the end of the frame, then runs its disable and destruction steps and is deleted.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Runs the pending destructions (the end of a frame).
+    void FlushDestroyed();
+
+    // Objects marked here are roots that the next scene load keeps.
+    void DontDestroyOnLoad(GameObject& object);
+    bool IsPersistent(const GameObject& object) const;
+    // Destroys at once every root not marked to survive scene loads.
+    void DestroySceneObjects();
+    // Destroys everything at once (shutdown).
+    void DestroyAll();
+
+    std::vector<GameObject*> Roots() const;
+    GameObject* Find(std::string_view path) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        ForEachComponent([&](Component& c) {
+            if (!found && c.GetGameObject().ActiveInHierarchy())
+                if (auto* t = dynamic_cast<T*>(&c)) found = t;
+        });
+        return found;
+    }
+
+    // Frame steps.
+    void RunPendingStarts();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunGui(DebugGui& gui);
+
+    // Lifecycle hooks used by GameObject and Component.
+    void OnBecameActive(GameObject& object);
+    void OnBecameInactive(GameObject& object);
+    void OnComponentAdded(Component& component);
+    void OnComponentEnabledChanged(Component& component);
+
+    // Called before a component's routines must stop (deactivation, destruction).
+    std::function<void(Component&)> onRoutinesOwnerStopped;
+
+private:
+    friend class GameObject;
+    std::unique_ptr<GameObject> TakeRoot(GameObject& root);
+    void PutRoot(std::unique_ptr<GameObject> root);
+    int RootIndex(const GameObject& root) const;
+
+    void ForEachComponent(const std::function<void(Component&)>& fn) const;
+    std::vector<Ref<Component>> CollectActive(GameObject& root) const;
+    void Activate(std::vector<Ref<Component>> components);
+    void EnableStep(Component& c);
+    void DisableStep(Component& c);
+    void Teardown(std::vector<GameObject*> roots);
+    void TeardownComponent(Component& c);
+    std::vector<Ref<Component>> SortedEnabled() const;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Ref<GameObject>> persistent_;
+    std::vector<Ref<GameObject>> pendingObjectDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    std::vector<Ref<Component>> pendingStart_;
+    bool tearingDown_ = false;
+};
+
+// Runs one component step, turning an exception into an error line with the component as
+// context, so one faulty component never stops the frame.
+void RunStep(Component& component, const char* step, const std::function<void()>& fn);
+
+}  // namespace engine
