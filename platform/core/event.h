@@ -17,35 +17,42 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
     EventId Subscribe(Handler handler) {
-        EventId id = nextId_++;
-        entries_.push_back(Entry{id, std::make_shared<Handler>(std::move(handler))});
+        EventId id = state_->nextId++;
+        state_->entries.push_back(Entry{id, std::make_shared<Handler>(std::move(handler))});
         return id;
     }
 
     // Removes one subscription; unknown ids are ignored.
     void Unsubscribe(EventId id) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        auto& entries = state_->entries;
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (it->id == id) {
-                entries_.erase(it);
+                entries.erase(it);
                 return;
             }
         }
     }
 
-    void Clear() { entries_.clear(); }
+    void Clear() { state_->entries.clear(); }
 
-    bool IsNull() const { return entries_.empty(); }
-    explicit operator bool() const { return !entries_.empty(); }
-    std::size_t ListenerCount() const { return entries_.size(); }
+    bool IsNull() const { return state_->entries.empty(); }
+    explicit operator bool() const { return !state_->entries.empty(); }
+    std::size_t ListenerCount() const { return state_->entries.size(); }
 
     // Fires to the listeners subscribed when the firing began, skipping any that unsubscribed
-    // in the meantime. Listeners added during the firing wait for the next one.
+    // in the meantime. Listeners added during the firing wait for the next one. The listener
+    // list stays alive for the whole firing even if a listener destroys the event's owner.
     void Invoke(Args... args) const {
-        if (entries_.empty()) return;
-        std::vector<Entry> snapshot = entries_;
+        if (state_->entries.empty()) return;
+        std::shared_ptr<State> state = state_;
+        std::vector<Entry> snapshot = state->entries;
         for (const Entry& entry : snapshot) {
-            if (!IsSubscribed(entry.id)) continue;
+            if (!state->IsSubscribed(entry.id)) continue;
             (*entry.handler)(args...);
         }
     }
@@ -55,15 +62,17 @@ private:
         EventId id;
         std::shared_ptr<Handler> handler;
     };
+    struct State {
+        std::vector<Entry> entries;
+        EventId nextId = 1;
+        bool IsSubscribed(EventId id) const {
+            for (const Entry& e : entries)
+                if (e.id == id) return true;
+            return false;
+        }
+    };
 
-    bool IsSubscribed(EventId id) const {
-        for (const Entry& e : entries_)
-            if (e.id == id) return true;
-        return false;
-    }
-
-    std::vector<Entry> entries_;
-    EventId nextId_ = 1;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace engine

@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Frame times are sums of float steps; a wait of exactly N steps must not slip a frame.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
@@ -103,8 +108,8 @@ void RoutineScheduler::Tick(double gameTime, double realTime) {
         switch (w.kind) {
             case RoutineWait::Kind::None: ready = true; break;
             case RoutineWait::Kind::Frames: ready = --w.frames <= 0; break;
-            case RoutineWait::Kind::GameSeconds: ready = gameTime >= w.target; break;
-            case RoutineWait::Kind::RealSeconds: ready = realTime >= w.target; break;
+            case RoutineWait::Kind::GameSeconds: ready = gameTime + kTimeSlack >= w.target; break;
+            case RoutineWait::Kind::RealSeconds: ready = realTime + kTimeSlack >= w.target; break;
             case RoutineWait::Kind::Until: ready = !w.until || w.until(); break;
         }
         if (ready) Resume(e, gameTime, realTime);

@@ -1,0 +1,32 @@
+// The crowdrunner command line: flags, their checks and the usage text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/input_script.h"
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool realtime = false;
+    std::optional<double> seconds;
+    std::vector<ScriptedInput> input;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::optional<std::string> scene;
+    std::string dataDir;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is valid
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

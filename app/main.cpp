@@ -1,0 +1,29 @@
+// crowdrunner: the game executable.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/headless.h"
+#include "platform/log/log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "crowdrunner: " << parsed.error << "\n(see crowdrunner --help)\n";
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    if (!parsed.options.headless) {
+        // The window front end comes with its own build; until then the game runs headless,
+        // paced to the wall clock like a window would be.
+        engine::Log::Warning("this build has no window front end yet: running headless in real time");
+        parsed.options.headless = true;
+        parsed.options.realtime = true;
+    }
+    return app::RunHeadless(parsed.options, std::cout);
+}

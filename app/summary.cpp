@@ -1,0 +1,49 @@
+// Collection and JSON form of the run summary.
+#include "app/summary.h"
+
+#include <nlohmann/json.hpp>
+
+#include "kit/games/game.h"
+#include "kit/games/level_manager.h"
+#include "platform/runtime/runtime.h"
+
+namespace app {
+
+namespace {
+const char* StateName(kit::EGameState state) {
+    switch (state) {
+        case kit::EGameState::Main: return "Main";
+        case kit::EGameState::Play: return "Play";
+        case kit::EGameState::GameOver: return "GameOver";
+        case kit::EGameState::LevelCompleted: return "LevelCompleted";
+    }
+    return "Main";
+}
+}  // namespace
+
+RunSummary CollectSummary(engine::Runtime& runtime, long frames) {
+    RunSummary s;
+    engine::SceneInfo active = runtime.Scenes().ActiveScene();
+    s.scene = active.name;
+    s.buildIndex = active.buildIndex;
+    if (kit::Game* game = kit::Game::Instance()) s.state = StateName(game->State());
+    s.level = kit::LevelManager::Level();
+    s.levelId = kit::LevelManager::LevelID();
+    s.frames = frames;
+    s.sceneLoads = runtime.Scenes().LoadCount();
+    return s;
+}
+
+std::string SummaryJson(const RunSummary& s) {
+    nlohmann::ordered_json j;
+    j["scene"] = s.scene;
+    j["buildIndex"] = s.buildIndex;
+    j["state"] = s.state;
+    j["level"] = s.level;
+    j["levelId"] = s.levelId;
+    j["frames"] = s.frames;
+    j["sceneLoads"] = s.sceneLoads;
+    return j.dump();
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+// The one-line JSON summary that a headless run prints at exit.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+struct RunSummary {
+    std::string scene;
+    int buildIndex = -1;
+    std::string state = "Main";
+    int level = 0;
+    std::string levelId;
+    long frames = 0;
+    int sceneLoads = 0;
+};
+
+// Reads the session state while the scene is still alive.
+RunSummary CollectSummary(engine::Runtime& runtime, long frames);
+std::string SummaryJson(const RunSummary& summary);
+
+}  // namespace app

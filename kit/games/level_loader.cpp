@@ -1,0 +1,22 @@
+// Loading the scene of the stored level.
+#include "kit/games/level_loader.h"
+
+#include <string>
+
+#include "kit/games/level_manager.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/runtime/engine.h"
+
+namespace kit {
+
+void LevelLoader::Awake() {
+    engine::Random::InitState(1);
+    int n = LevelManager::Level();
+    engine::Log::Info("Loading level " + std::to_string(n));
+    if (n >= levelCount)
+        n = engine::Random::Range(0, levelCount);
+    engine::Scenes().LoadScene(n + 1);
+}
+
+}  // namespace kit

@@ -1,0 +1,23 @@
+// LevelLoader: when created, loads the scene of the stored level. Level scenes sit at build
+// indices 1 to levelCount; a level past the last scene goes to a scene drawn with the fixed
+// seed 1, so the same levelCount always leads to the same scene.
+#pragma once
+
+#include "platform/scene/component.h"
+#include "platform/serial/field_visitor.h"
+
+namespace kit {
+
+class LevelLoader : public engine::Component {
+public:
+    int levelCount = 1;  // number of level scenes
+
+    void Describe(engine::FieldVisitor& f) override {
+        Component::Describe(f);
+        f("levelCount", levelCount);
+    }
+
+    void Awake() override;
+};
+
+}  // namespace kit

@@ -1,0 +1,118 @@
+// Level progression: the stored counters, their advance at the end of a completion or an
+// endless game over, and the level identifiers.
+#include "kit/games/level_manager.h"
+
+#include <cstdint>
+
+#include "kit/games/game.h"
+#include "kit/games/level_completion_record.h"
+#include "kit/games/level_id_format.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/runtime/engine.h"
+
+namespace kit {
+
+namespace {
+
+// Counter arithmetic wraps like the stored 32-bit integers instead of overflowing.
+int WrappingAdd(int a, int b) {
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+// --- Counters -----------------------------------------------------------------------------
+
+int LevelManager::Level() {
+    return engine::Prefs().GetInt(LEVEL_KEY_SAVE, 0);
+}
+void LevelManager::SetLevel(int value) {
+    engine::Prefs().SetInt(LEVEL_KEY_SAVE, value);
+}
+int LevelManager::Chapter() {
+    return engine::Prefs().GetInt(CHAPTER_KEY_SAVE, 0);
+}
+void LevelManager::SetChapter(int value) {
+    engine::Prefs().SetInt(CHAPTER_KEY_SAVE, value);
+}
+int LevelManager::RealLevel() {
+    return engine::Prefs().GetInt(LEVELREAL_KEY_SAVE, 0);
+}
+void LevelManager::SetRealLevel(int value) {
+    engine::Prefs().SetInt(LEVELREAL_KEY_SAVE, value);
+}
+
+int LevelManager::LevelSeed() {
+    return WrappingAdd(Level(), Chapter());
+}
+
+std::string LevelManager::LevelID() {
+    return FormatLevelId(std::int64_t{Level()} + 1);
+}
+
+std::string LevelManager::LevelIDCompleted() {
+    // Without a record, no live LevelManager has advanced the counters since the last start,
+    // so the stored level is still the one being (or just) completed.
+    int level = LevelCompletionRecord::Recorded().value_or(Level());
+    return FormatLevelId(std::int64_t{level} + 1);
+}
+
+bool LevelManager::UseLeveling() {
+    LevelManager* instance = Instance();
+    return instance && instance->leveling;
+}
+
+// --- Hooks --------------------------------------------------------------------------------
+
+void LevelManager::OnAwake() {
+    if (LevelManager* holder = instance_.Get(); holder && holder != this) {
+        engine::Destroy(GetGameObject());
+        return;
+    }
+    instance_ = this;
+    levelCompletedId_ = Game::OnLevelCompleted.Subscribe([this] { HandleLevelCompleted(); });
+    levelCompletedEndId_ =
+        Game::OnLevelCompletedEnd.Subscribe([this] { HandleLevelCompletedEnd(); });
+    gameOverEndId_ = Game::OnGameOverEnd.Subscribe([this] { HandleGameOverEnd(); });
+}
+
+void LevelManager::OnAwakeEnd() {
+    if (instance_.Get() == this)
+        instance_.Reset();
+    Game::OnLevelCompleted.Unsubscribe(levelCompletedId_);
+    Game::OnLevelCompletedEnd.Unsubscribe(levelCompletedEndId_);
+    Game::OnGameOverEnd.Unsubscribe(gameOverEndId_);
+    levelCompletedId_ = levelCompletedEndId_ = gameOverEndId_ = 0;
+}
+
+void LevelManager::OnGameStart() {
+    // A new play: whatever completes next is not the previously recorded level.
+    LevelCompletionRecord::Forget();
+    OnUseLevelingChange.Invoke();
+}
+
+// --- Listeners ----------------------------------------------------------------------------
+
+void LevelManager::HandleLevelCompleted() {
+    LevelCompletionRecord::Record(Level());
+}
+
+void LevelManager::HandleLevelCompletedEnd() {
+    if (useChapter) {
+        SetChapter(WrappingAdd(Chapter(), 1));
+        if (Chapter() <= m_maxChapter) {
+            SetRealLevel(WrappingAdd(RealLevel(), 1));
+            return;
+        }
+        SetChapter(0);
+    }
+    SetLevel(WrappingAdd(Level(), 1));
+    SetRealLevel(WrappingAdd(RealLevel(), 1));
+}
+
+void LevelManager::HandleGameOverEnd() {
+    if (!leveling && incrementLevelOnEndlessGameOver)
+        SetLevel(WrappingAdd(Level(), 1));
+}
+
+}  // namespace kit

@@ -1,0 +1,112 @@
+// Application and device information: the build's version, product name and bundle
+// identifier, the persistent data folder, the system language, device model and operating
+// system, internet reachability, the target frame rate, and the quit notification.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/event.h"
+
+namespace engine {
+
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
+const char* NetworkReachabilityName(NetworkReachability reachability);
+
+struct ApplicationConfig {
+    // Persistent data folder; empty: DefaultPersistentDataPath of the product.
+    std::filesystem::path dataDir{};
+    // Empty: the values baked into the build.
+    std::string version{};
+    std::string productName{};
+    std::string bundleIdentifier{};
+};
+
+// One network interface as the reachability rule sees it.
+struct NetworkInterfaceInfo {
+    std::string name{};
+    bool up = false;
+    bool running = false;
+    bool loopback = false;
+    // Holds an IPv4 or IPv6 address that is not link-local.
+    bool hasAddress = false;
+};
+
+class Application {
+public:
+    explicit Application(ApplicationConfig config = {});
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    const std::string& Version() const { return version_; }
+    const std::string& ProductName() const { return productName_; }
+    const std::string& BundleIdentifier() const { return bundleIdentifier_; }
+    // The folder for files that outlive the run. It is not created here.
+    const std::filesystem::path& PersistentDataPath() const { return dataPath_; }
+    // Two- or three-letter lower-case language code of the user's locale ("fr"), "en" by default.
+    const std::string& SystemLanguage() const { return systemLanguage_; }
+    const std::string& DeviceModel() const { return deviceModel_; }
+    // "sysname release machine", e.g. "Linux 6.1.0-18-amd64 x86_64".
+    const std::string& OperatingSystem() const { return operatingSystem_; }
+
+    bool IsEditor() const { return false; }
+    bool IsPlaying() const { return true; }
+
+    // Frames per second the front end aims at; -1 (the default) lets the platform decide.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+
+    // From the network interfaces, asked anew on every call, unless an override is set.
+    NetworkReachability InternetReachability() const;
+    // Fixes the answer of InternetReachability (tests, tools); nullopt returns to the system.
+    void SetReachabilityOverride(std::optional<NetworkReachability> reachability);
+
+    // Fired once, when the application is about to quit.
+    Event<> Quitting;
+    // Fires Quitting the first time it is called; later calls (also from a listener) do nothing.
+    void NotifyQuit();
+    bool IsQuitting() const { return quitting_; }
+
+    // $XDG_DATA_HOME/<product> when that variable holds an absolute path, else
+    // ~/.local/share/<product>.
+    static std::filesystem::path DefaultPersistentDataPath(std::string_view productName);
+    // The same rule on given values; null or empty means unset. Without a home folder the
+    // path is relative to the working folder.
+    static std::filesystem::path DefaultPersistentDataPath(std::string_view productName,
+                                                           const char* xdgDataHome,
+                                                           const char* home);
+    // The language of the first set variable of LC_ALL, LC_MESSAGES and LANG, in that order:
+    // "fr_FR.UTF-8" gives "fr"; "C", "POSIX", a malformed value or none gives "en".
+    static std::string LanguageFromLocale(const char* lcAll, const char* lcMessages,
+                                          const char* lang);
+    // An interface that is up and running, not loopback, with an address: a local area network,
+    // or the carrier data network for a mobile broadband interface ("ww..."), the local area
+    // network winning when both are present.
+    static NetworkReachability ReachabilityOf(const std::vector<NetworkInterfaceInfo>& interfaces);
+    static std::vector<NetworkInterfaceInfo> ListNetworkInterfaces();
+
+private:
+    std::string version_;
+    std::string productName_;
+    std::string bundleIdentifier_;
+    std::filesystem::path dataPath_;
+    std::string systemLanguage_;
+    std::string deviceModel_;
+    std::string operatingSystem_;
+    int targetFrameRate_ = -1;
+    mutable std::mutex reachabilityMutex_;
+    std::optional<NetworkReachability> reachabilityOverride_;
+    std::atomic<bool> quitting_{false};
+};
+
+}  // namespace engine

@@ -1,0 +1,372 @@
+// The SQLite preference store: opening and checking the file, typed reads and durable writes.
+// Keys and values always travel as bound parameters of prepared statements.
+#include "platform/prefs/sqlite_preference_store.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/prefs/memory_preference_store.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// The type column, by index of the alternative in PreferenceValue.
+constexpr const char* kTypeNames[] = {"int", "float", "string"};
+
+// Problems that say nothing about the file itself.
+bool IsTransient(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string Describe(sqlite3* db, int code) {
+    const char* message = db ? sqlite3_errmsg(db) : nullptr;
+    return message ? std::string(message) : std::string(sqlite3_errstr(code));
+}
+
+// Runs a statement that needs no parameters and collects the first column of every row.
+int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(raw, 0);
+        rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(raw);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+struct Failure {
+    PreferenceFileProblem problem;
+    std::string error;
+};
+
+Failure FromCode(sqlite3* db, int code, std::string_view what) {
+    PreferenceFileProblem problem =
+        IsTransient(code) ? PreferenceFileProblem::Unavailable : PreferenceFileProblem::Unusable;
+    return {problem, fmt::format("{}: {}", what, Describe(db, code))};
+}
+
+// Checks that the file holds a sound database with our table, creating the table in an empty
+// database. Returns the failure, if any.
+std::optional<Failure> CheckAndPrepare(sqlite3* db, bool readOnly) {
+    std::vector<std::string> rows;
+    int rc = Query(db, "PRAGMA quick_check", rows);
+    if (rc != SQLITE_OK)
+        return FromCode(db, rc, "cannot read it");
+    if (rows.empty() || rows.front() != "ok")
+        return Failure{
+            PreferenceFileProblem::Unusable,
+            "integrity check failed: " + (rows.empty() ? std::string("no result") : rows.front())};
+
+    rows.clear();
+    rc = Query(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", rows);
+    if (rc != SQLITE_OK)
+        return FromCode(db, rc, "cannot read its schema");
+    bool hasTable = false;
+    for (const std::string& name : rows)
+        hasTable = hasTable || name == "preferences";
+    if (!hasTable && !rows.empty())
+        return Failure{PreferenceFileProblem::Unusable,
+                       "wrong schema: it holds other data and no preferences table"};
+
+    if (hasTable) {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('preferences')", -1,
+                                &raw, nullptr);
+        if (rc != SQLITE_OK)
+            return FromCode(db, rc, "cannot read its schema");
+        std::vector<std::string> columns;
+        std::string primaryKey;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            if (sqlite3_column_int(raw, 1) == 1)
+                primaryKey = name;
+            columns.push_back(std::move(name));
+        }
+        sqlite3_finalize(raw);
+        if (rc != SQLITE_DONE)
+            return FromCode(db, rc, "cannot read its schema");
+        if (columns != std::vector<std::string>{"key", "type", "value"} || primaryKey != "key")
+            return Failure{PreferenceFileProblem::Unusable,
+                           "wrong schema: the preferences table does not have the columns key, "
+                           "type and value with key as primary key"};
+    }
+    if (readOnly)
+        return std::nullopt;
+
+    // WAL with full synchronisation: a commit is on disk when it returns, and a crash in the
+    // middle of one leaves the last committed state. Where WAL is unavailable the rollback
+    // journal with full synchronisation gives the same guarantee.
+    rows.clear();
+    rc = Query(db, "PRAGMA journal_mode=WAL", rows);
+    if (rc != SQLITE_OK)
+        return FromCode(db, rc, "cannot set its journal mode");
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return FromCode(db, rc, "cannot set its synchronisation");
+    if (!hasTable) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, "
+                          "type TEXT NOT NULL, value)",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return FromCode(db, rc, "cannot create its table");
+    }
+    return std::nullopt;
+}
+
+// Resets a statement when a read or write is over, whatever way it ends.
+struct ResetOnExit {
+    sqlite3_stmt* statement;
+    ~ResetOnExit() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+int BindKey(sqlite3_stmt* statement, std::string_view key) {
+    return sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const void* bytes = sqlite3_column_blob(statement, column);
+    int size = sqlite3_column_bytes(statement, column);
+    return bytes ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                 : std::string();
+}
+
+// The value of a row whose columns 0 and 1 are type and value; none when the row does not hold
+// a well-formed value of a known type.
+std::optional<PreferenceValue> DecodeRow(sqlite3_stmt* s) {
+    std::string type = ColumnText(s, 0);
+    int storage = sqlite3_column_type(s, 1);
+    if (type == kTypeNames[0]) {
+        if (storage != SQLITE_INTEGER)
+            return std::nullopt;
+        sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return PreferenceValue(static_cast<int>(v));
+    }
+    if (type == kTypeNames[1]) {
+        // SQLite keeps a NaN as NULL.
+        if (storage == SQLITE_NULL)
+            return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
+        if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER)
+            return std::nullopt;
+        return PreferenceValue(static_cast<float>(sqlite3_column_double(s, 1)));
+    }
+    if (type == kTypeNames[2]) {
+        if (storage != SQLITE_TEXT)
+            return std::nullopt;
+        return PreferenceValue(ColumnText(s, 1));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SqlitePreferenceStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    has_.reset();
+    get_.reset();
+    set_.reset();
+    delete_.reset();
+    deleteAll_.reset();
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesystem::path& file) {
+    OpenResult result;
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file));
+    auto fail = [&](Failure failure) {
+        result.problem = failure.problem;
+        result.error = std::move(failure.error);
+        return std::move(result);
+    };
+
+    int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        return fail(FromCode(store->db_, rc, "cannot open it"));
+    sqlite3_extended_result_codes(store->db_, 1);
+    sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
+    // Until the file has passed the checks, closing must not checkpoint a journal into it or
+    // delete the journal: a bad file is kept as it was found.
+    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    bool readOnly = sqlite3_db_readonly(store->db_, "main") == 1;
+    if (auto failure = CheckAndPrepare(store->db_, readOnly))
+        return fail(std::move(*failure));
+    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    struct {
+        Statement& target;
+        const char* sql;
+    } statements[] = {
+        {store->has_, "SELECT 1 FROM preferences WHERE key = ?1"},
+        {store->get_, "SELECT type, value FROM preferences WHERE key = ?1"},
+        {store->set_,
+         "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {store->delete_, "DELETE FROM preferences WHERE key = ?1"},
+        {store->deleteAll_, "DELETE FROM preferences"},
+    };
+    for (auto& s : statements) {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v3(store->db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
+        s.target.reset(raw);
+    }
+
+    if (readOnly) {
+        result.problem = PreferenceFileProblem::ReadOnly;
+        result.error = "the file cannot be written";
+    }
+    result.store = std::move(store);
+    return result;
+}
+
+void SqlitePreferenceStore::ReportError(std::string_view action, std::string_view key) const {
+    Log::Error(fmt::format("Preference store {}: cannot {} '{}': {}", file_.string(), action, key,
+                           sqlite3_errmsg(db_)));
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* s = has_.get();
+    ResetOnExit reset{s};
+    BindKey(s, key);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        ReportError("read", key);
+    return false;
+}
+
+template <class T>
+T SqlitePreferenceStore::Get(std::string_view key, T defaultValue) const {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* s = get_.get();
+    ResetOnExit reset{s};
+    BindKey(s, key);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE)
+            ReportError("read", key);
+        return defaultValue;
+    }
+    std::optional<PreferenceValue> value = DecodeRow(s);
+    if (!value)
+        return defaultValue;
+    if (T* typed = std::get_if<T>(&*value))
+        return std::move(*typed);
+    return defaultValue;
+}
+
+int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    return Get<int>(key, defaultValue);
+}
+
+float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    return Get<float>(key, defaultValue);
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key,
+                                             std::string_view defaultValue) const {
+    return Get<std::string>(key, std::string(defaultValue));
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    Write(key, value);
+}
+
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+    Write(key, value);
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Write(key, std::string(value));
+}
+
+void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& value) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* s = set_.get();
+    ResetOnExit reset{s};
+    BindKey(s, key);
+    sqlite3_bind_text(s, 2, kTypeNames[value.index()], -1, SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(s, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(s, 3, static_cast<double>(*f));
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    if (sqlite3_step(s) != SQLITE_DONE)
+        ReportError("store", key);
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* s = delete_.get();
+    ResetOnExit reset{s};
+    BindKey(s, key);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        ReportError("delete", key);
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* s = deleteAll_.get();
+    ResetOnExit reset{s};
+    if (sqlite3_step(s) != SQLITE_DONE)
+        Log::Error(fmt::format("Preference store {}: cannot delete all values: {}", file_.string(),
+                               sqlite3_errmsg(db_)));
+}
+
+void SqlitePreferenceStore::CopyTo(MemoryPreferenceStore& target) const {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT type, value, key FROM preferences", -1, &raw, nullptr) !=
+        SQLITE_OK) {
+        ReportError("read", "*");
+        return;
+    }
+    Statement s(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (std::optional<PreferenceValue> value = DecodeRow(raw))
+            target.Set(ColumnText(raw, 2), std::move(*value));
+    }
+    if (rc != SQLITE_DONE)
+        ReportError("read", "*");
+}
+
+}  // namespace engine

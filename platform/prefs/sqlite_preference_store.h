@@ -1,0 +1,96 @@
+// The persistent preference store: one SQLite file in the persistent data folder. Every write
+// is its own transaction, committed in WAL mode with full synchronisation, so a value is on
+// disk when the setter returns and a crash can neither lose nor corrupt what was stored.
+// OpenPreferenceStore is the entry point: it copes with missing folders, corrupt files and
+// unwritable locations so that play always goes on.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Why a preference file could not be opened for reading and writing.
+enum class PreferenceFileProblem {
+    None,
+    // Not a database, corrupt, of another schema, or not openable at all: the file is bad.
+    Unusable,
+    // A sound store that this process cannot write (the store is still returned for reading).
+    ReadOnly,
+    // Sound, perhaps, but not usable right now: locked by another process, out of memory or
+    // disk space. The file must be left alone.
+    Unavailable,
+};
+
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    struct OpenResult {
+        // Set when problem is None or ReadOnly.
+        std::unique_ptr<SqlitePreferenceStore> store;
+        PreferenceFileProblem problem = PreferenceFileProblem::None;
+        // What was wrong, for the log.
+        std::string error;
+    };
+
+    // Opens the store in `file`, creating the file and its table when missing. Checks that
+    // an existing file is a sound database (quick check) holding our table.
+    static OpenResult Open(const std::filesystem::path& file);
+
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    const std::filesystem::path& File() const { return file_; }
+
+    bool HasKey(std::string_view key) const override;
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+
+    // Copies every stored value into `target`.
+    void CopyTo(MemoryPreferenceStore& target) const;
+
+private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+    explicit SqlitePreferenceStore(std::filesystem::path file);
+
+    template <class T>
+    T Get(std::string_view key, T defaultValue) const;
+    void Write(std::string_view key, const PreferenceValue& value);
+    void ReportError(std::string_view action, std::string_view key) const;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    Statement has_;
+    Statement get_;
+    Statement set_;
+    Statement delete_;
+    Statement deleteAll_;
+    mutable std::mutex mutex_;
+};
+
+// Opens the preference store in `file`, creating its folder when needed. Never fails: a file
+// that cannot be opened or is corrupt is logged as an error naming it, kept aside as
+// "<name>.corrupt-<unix seconds>" (never deleted), and replaced by a fresh store; where nothing
+// can be written, the store lives in memory and the error says that values will not persist.
+std::unique_ptr<PreferenceStore> OpenPreferenceStore(const std::filesystem::path& file);
+
+}  // namespace engine

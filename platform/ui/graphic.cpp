@@ -1,0 +1,28 @@
+// Graphic colour, hit-test flag and rectangle.
+#include "platform/ui/graphic.h"
+
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_rect.h"
+
+namespace engine {
+
+void Graphic::Describe(FieldVisitor& fields) {
+    Component::Describe(fields);
+    fields("color", color_);
+    fields("raycastTarget", raycastTarget_);
+}
+
+PixelRect Graphic::ScreenRect() const {
+    return ScreenRect(CurrentScreenSize());
+}
+
+PixelRect Graphic::ScreenRect(glm::vec2 screenSize) const {
+    return LayoutRectOf(GetGameObject(), screenSize);
+}
+
+float Graphic::EffectiveAlpha() const {
+    return color_.a * GroupEffectOn(GetGameObject()).alpha;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// UI drawing order and hit testing.
+#include "platform/ui/ui_raycast.h"
+
+#include "platform/scene/world.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+
+namespace engine {
+
+namespace {
+
+// `object` is known to be active in the hierarchy.
+void CollectActive(const GameObject& object, std::vector<Graphic*>& out) {
+    for (Graphic* g : object.GetComponents<Graphic>())
+        if (g->IsActiveAndEnabled())
+            out.push_back(g);
+    for (const GameObject* child : object.Children())
+        if (child->ActiveSelf())
+            CollectActive(*child, out);
+}
+
+}  // namespace
+
+void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out) {
+    if (root.ActiveInHierarchy())
+        CollectActive(root, out);
+}
+
+std::vector<Graphic*> GraphicsInDrawOrder(const World& world) {
+    std::vector<Graphic*> out;
+    for (const GameObject* root : world.Roots())
+        CollectGraphicsInDrawOrder(*root, out);
+    return out;
+}
+
+bool IsHitBy(const Graphic& graphic, glm::vec2 point, glm::vec2 screenSize) {
+    return graphic.IsActiveAndEnabled() && graphic.RaycastTarget() &&
+           graphic.ScreenRect(screenSize).Contains(point) &&
+           GroupEffectOn(graphic.GetGameObject()).blocksRaycasts;
+}
+
+Graphic* RaycastUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {
+    std::vector<Graphic*> graphics = GraphicsInDrawOrder(world);
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
+        if (IsHitBy(**it, point, screenSize))
+            return *it;
+    return nullptr;
+}
+
+std::vector<Graphic*> RaycastAllUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {
+    std::vector<Graphic*> graphics = GraphicsInDrawOrder(world);
+    std::vector<Graphic*> hits;
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
+        if (IsHitBy(**it, point, screenSize))
+            hits.push_back(*it);
+    return hits;
+}
+
+}  // namespace engine
