@@ -1,6 +1,6 @@
 // LevelLoader: when created, loads the scene of the stored level. Level scenes sit at build
-// indices 1 to levelCount; a level past the last scene goes to a scene drawn with the fixed
-// seed 1, so the same levelCount always leads to the same scene.
+// indices 1 to levelCount; a level past the last scene (or below the first) goes to a scene
+// drawn with the fixed seed 1, so the same levelCount always leads to the same scene.
 #pragma once
 
 #include "platform/scene/component.h"

@@ -14,7 +14,7 @@
 namespace kit {
 
 class KivLog {
-  public:
+public:
     KivLog() = delete;
 
     static constexpr std::string_view PREFIX = "[KIV GAME KIT] :: ";
@@ -67,7 +67,7 @@ class KivLog {
         engine::Log::ErrorFormat(PrefixedFormat(format), log_text::FormatArg(args)...);
     }
 
-  private:
+private:
     // The gate of info and warning lines. A fault while loading the settings is passed on.
     static bool ShowLines();
 

@@ -14,7 +14,7 @@
 namespace kit {
 
 class KivRatingManager : public engine::Component {
-  public:
+public:
     std::string m_title = "Like the game?";
     std::string m_rateButtonTitle = "Rate";
     std::string m_rejectButtonTitle;
@@ -48,7 +48,7 @@ class KivRatingManager : public engine::Component {
     void Awake() override;
     void OnDestroy() override;
 
-  private:
+private:
     void Initialize();
     void TryToShowRatePanel();
     void ShowRatePanel();

@@ -14,7 +14,7 @@ namespace kit {
 class KivSettingData;
 
 class KivSetting {
-  public:
+public:
     KivSetting() = delete;
 
     static constexpr std::string_view SAVEKEY_PRIVACY_CONSENT = "KivGame_PrivacyConsent";
@@ -38,7 +38,7 @@ class KivSetting {
     static bool UseRating();
     static bool UseNotification();
 
-  private:
+private:
     static void InitializeKivSettingData();
 
     static engine::Ref<KivSettingData> kivSettingData_;

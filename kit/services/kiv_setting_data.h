@@ -10,7 +10,7 @@
 namespace kit {
 
 class KivSettingData : public engine::Object {
-  public:
+public:
     std::string m_version = "1.0";
     bool m_showKivGameKitLogInEditor = false;
     bool m_showKivGameKitLogInBuild = false;

@@ -8,7 +8,7 @@
 namespace kit {
 
 class Quality : public engine::Component {
-  public:
+public:
     static inline bool lowEndOverride = false;
 
     static bool LowEnd() { return lowEndOverride; }

@@ -8,7 +8,7 @@
 namespace kit {
 
 class SetApplicationTargetFramerate : public engine::Component {
-  public:
+public:
     int highEndTargetFramerate = 60;
     int lowEndTargetFramerate = 60;
 

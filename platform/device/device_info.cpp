@@ -15,13 +15,18 @@ namespace engine::device {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Trim(std::string_view text) {
     const char* space = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const auto last = text.find_last_not_of(space);
     return std::string(text.substr(first, last - first + 1));
 }
@@ -48,7 +53,8 @@ std::string CountryFromLocale(std::string_view locale) {
             start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
         if (part.size() == 2 && IsAsciiLetter(part[0]) && IsAsciiLetter(part[1])) {
             std::string region(part);
-            for (char& c : region) c = static_cast<char>(c & ~0x20);  // ASCII upper case
+            for (char& c : region)
+                c = static_cast<char>(c & ~0x20);  // ASCII upper case
             return region;
         }
         if (part.size() == 3 && std::all_of(part.begin(), part.end(), IsAsciiDigit))
@@ -61,7 +67,8 @@ std::string CountryFromLocale(std::string_view locale) {
 std::string CountryCode() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return CountryFromLocale(value);
+        if (value && *value)
+            return CountryFromLocale(value);
     }
     return {};
 }
@@ -71,26 +78,32 @@ std::string DeviceModelFromFile(const std::filesystem::path& productNameFile) {
     std::string line;
     if (in && std::getline(in, line)) {
         std::string model = Trim(line);
-        if (!model.empty()) return model;
+        if (!model.empty())
+            return model;
     }
     return kModelFallback;
 }
 
-std::string DeviceModel() { return DeviceModelFromFile("/sys/devices/virtual/dmi/id/product_name"); }
+std::string DeviceModel() {
+    return DeviceModelFromFile("/sys/devices/virtual/dmi/id/product_name");
+}
 
 std::string OperatingSystem() {
     utsname info{};
-    if (::uname(&info) != 0) return "Linux";
+    if (::uname(&info) != 0)
+        return "Linux";
     return std::string(info.sysname) + " " + info.release + " " + info.machine;
 }
 
 std::vector<NetworkInterface> ListNetworkInterfaces() {
     std::vector<NetworkInterface> result;
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return result;
+    if (::getifaddrs(&list) != 0)
+        return result;
     // One entry per address; merged by interface name, in the order first seen.
     for (const ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_name) continue;
+        if (!a->ifa_name)
+            continue;
         auto it = std::find_if(result.begin(), result.end(),
                                [&](const NetworkInterface& i) { return i.name == a->ifa_name; });
         if (it == result.end()) {
@@ -100,7 +113,8 @@ std::vector<NetworkInterface> ListNetworkInterfaces() {
         it->up = it->up || (a->ifa_flags & IFF_UP);
         it->running = it->running || (a->ifa_flags & IFF_RUNNING);
         it->loopback = it->loopback || (a->ifa_flags & IFF_LOOPBACK);
-        if (a->ifa_addr && (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) &&
+        if (a->ifa_addr &&
+            (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) &&
             !IsLinkLocal(a->ifa_addr))
             it->hasRoutableAddress = true;
     }
@@ -114,6 +128,8 @@ bool IsConnected(const std::vector<NetworkInterface>& interfaces) {
     });
 }
 
-bool HasNetworkConnection() { return IsConnected(ListNetworkInterfaces()); }
+bool HasNetworkConnection() {
+    return IsConnected(ListNetworkInterfaces());
+}
 
 }  // namespace engine::device

@@ -3,8 +3,9 @@
 // calls Poll() (the main thread, through HttpSystem), and never inside Send().
 //
 // Only https:// URLs are sent; other schemes are refused with a transport error. Server
-// certificates are always verified (peer and host name); SetCaFile() adds trust in a private
-// certificate authority, such as a test server's own certificate. At most `maxConnections`
+// certificates are always verified (peer and host name); SetCaFile() names the certificate
+// authorities to trust in place of the default bundle, such as a test server's own
+// self-signed certificate. There is no way to switch verification off. At most `maxConnections`
 // requests are on the wire at once; the others wait their turn in order, whatever their
 // number.
 //
@@ -26,7 +27,7 @@ struct HttpClientOptions {
     int maxConnections = 8;
     // Time limit for requests that do not set their own.
     std::chrono::milliseconds defaultTimeout{60000};
-    // Extra certificate authorities (PEM); empty: the system's store only.
+    // Certificate authorities (PEM) used in place of the default bundle; empty: the system's.
     std::filesystem::path caFile;
     // A longer response body fails the request with a transport error.
     std::size_t maxResponseBytes = 16 * 1024 * 1024;

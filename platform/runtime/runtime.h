@@ -28,9 +28,9 @@ class ComponentRegistry;
 
 struct RuntimeOptions {
     // Persistent data folder; empty: the platform default for the product.
-    std::filesystem::path dataDir;
+    std::filesystem::path dataDir{};
     // Resource folder; empty: the assets folder of the build.
-    std::filesystem::path assetsDir;
+    std::filesystem::path assetsDir{};
     // Keep preferences in memory only (tests).
     bool inMemoryPreferences = false;
     int screenWidth = 1080;

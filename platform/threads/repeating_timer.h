@@ -43,7 +43,8 @@ private:
         std::condition_variable wake;
         bool stopRequested = false;
     };
-    static void Run(std::shared_ptr<Schedule> schedule, std::chrono::milliseconds period, Tick tick);
+    static void Run(std::shared_ptr<Schedule> schedule, std::chrono::milliseconds period,
+                    Tick tick);
 
     mutable std::mutex controlMutex_;
     std::shared_ptr<Schedule> schedule_;

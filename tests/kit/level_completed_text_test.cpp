@@ -202,7 +202,8 @@ TEST_P(LoaderIndex, LogsTheLevelAndLoadsItsSceneOrASeededDraw) {
     engine::Random::InitState(1);
     const int drawn = engine::Random::Range(0, c.levelCount);
     const auto afterDraw = engine::Random::GetState();
-    const int expected = (c.level >= c.levelCount ? drawn : c.level) + 1;
+    const bool outOfRange = c.level < 0 || c.level >= c.levelCount;
+    const int expected = (outOfRange ? drawn : c.level) + 1;
     engine::Random::InitState(99);
 
     auto object = std::make_unique<engine::GameObject>("Loader");
@@ -210,7 +211,7 @@ TEST_P(LoaderIndex, LogsTheLevelAndLoadsItsSceneOrASeededDraw) {
     rt.GetWorld().Adopt(std::move(object));
 
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Loading level " + std::to_string(c.level)));
-    if (c.level >= c.levelCount) {
+    if (outOfRange) {
         EXPECT_EQ(engine::Random::GetState(), afterDraw);
     }
     Step();
@@ -221,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoaderIndex,
                          ::testing::Values(LoaderCase{"FirstLevel", 0, 1},
                                            LoaderCase{"InsideTheLevels", 2, 4},
                                            LoaderCase{"PastTheLevels", 3, 3},
-                                           LoaderCase{"FarPastTheLevels", 40, 4}),
+                                           LoaderCase{"FarPastTheLevels", 40, 4},
+                                           LoaderCase{"NegativeLevel", -1, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -61,9 +61,11 @@ protected:
     bool PollUntil(HttpClient& client, Done done) {
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             Poll(client);
-            if (done()) break;
+            if (done())
+                break;
             client.WaitForActivity(20ms);
         }
         return true;
@@ -163,7 +165,8 @@ TEST_F(HttpClientTest, AnUntrustedCertificateIsATransportErrorAndNothingReachesT
     EXPECT_FALSE(outcome->result.IsSuccess());
     EXPECT_FALSE(outcome->result.IsHttpError());
     EXPECT_EQ(outcome->result.curlCode, 60) << outcome->result.error;
-    EXPECT_NE(outcome->result.error.find("certificate"), std::string::npos) << outcome->result.error;
+    EXPECT_NE(outcome->result.error.find("certificate"), std::string::npos)
+        << outcome->result.error;
     EXPECT_EQ(server.Handled(), 0);
 }
 
@@ -285,10 +288,12 @@ TEST_F(HttpClientTest, FinishedRequestsWaitForTheNextPollOnThePollingThread) {
     // Drive the transfers until the server has answered them all, then stop polling.
     ASSERT_TRUE(PollUntil(client, [&] { return server.Handled() == kRequests; }));
     int deliveredSoFar = 0;
-    for (const auto& o : outcomes) deliveredSoFar += o->calls;
+    for (const auto& o : outcomes)
+        deliveredSoFar += o->calls;
     std::this_thread::sleep_for(50ms);
     int deliveredLater = 0;
-    for (const auto& o : outcomes) deliveredLater += o->calls;
+    for (const auto& o : outcomes)
+        deliveredLater += o->calls;
     EXPECT_EQ(deliveredLater, deliveredSoFar) << "nothing completes between polls";
     EXPECT_EQ(client.PendingCount(), static_cast<std::size_t>(kRequests - deliveredSoFar));
 
@@ -326,7 +331,8 @@ TEST_F(HttpClientTest, AResponseLongerThanTheLimitIsATransportError) {
     ASSERT_TRUE(PollUntil(ample, [&] { return whole->calls > 0; }));
 
     EXPECT_TRUE(cut->result.transportError);
-    EXPECT_NE(cut->result.error.find("longer than 1000 bytes"), std::string::npos) << cut->result.error;
+    EXPECT_NE(cut->result.error.find("longer than 1000 bytes"), std::string::npos)
+        << cut->result.error;
     EXPECT_TRUE(whole->result.IsSuccess()) << whole->result.error;
     EXPECT_EQ(whole->result.body.size(), testing_support::LocalHttpsServer::BigBodySize());
 }

@@ -42,11 +42,12 @@ TEST(HttpSystem, OfAddsTheSystemOnceAndCompletionsArriveDuringFrames) {
     http.Client().SetCaFile(server.CertFile());
 
     auto outcome = std::make_shared<Outcome>();
-    http.Client().Send(HttpRequest::Post(server.Url("/echo"), "[{}]"), [&rt, outcome](const HttpResult& r) {
-        ++outcome->calls;
-        outcome->result = r;
-        outcome->frame = rt.Time().FrameCount();
-    });
+    http.Client().Send(HttpRequest::Post(server.Url("/echo"), "[{}]"),
+                       [&rt, outcome](const HttpResult& r) {
+                           ++outcome->calls;
+                           outcome->result = r;
+                           outcome->frame = rt.Time().FrameCount();
+                       });
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (outcome->calls == 0 && std::chrono::steady_clock::now() < deadline) {
         rt.Step(1.0 / 60.0);
@@ -65,10 +66,11 @@ TEST(HttpSystem, RuntimeShutdownCancelsRequestsThatOutlastTheGrace) {
         HttpSystem& http = HttpSystem::Of(rt);
         http.Client().SetCaFile(server.CertFile());
         http.SetShutdownGrace(50ms);
-        http.Client().Send(HttpRequest::Post(server.Url("/hold"), "{}"), [outcome](const HttpResult& r) {
-            ++outcome->calls;
-            outcome->result = r;
-        });
+        http.Client().Send(HttpRequest::Post(server.Url("/hold"), "{}"),
+                           [outcome](const HttpResult& r) {
+                               ++outcome->calls;
+                               outcome->result = r;
+                           });
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (server.Holding() == 0 && std::chrono::steady_clock::now() < deadline) {
             rt.Step(1.0 / 60.0);

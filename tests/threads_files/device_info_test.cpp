@@ -19,7 +19,8 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+        if (const char* old = std::getenv(name))
+            old_ = old;
         if (value)
             ::setenv(name, value->c_str(), 1);
         else
@@ -41,12 +42,24 @@ private:
 
 TEST(DeviceInfo, TheCountryIsTheRegionOfThePosixLocaleName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"fr_FR.UTF-8", "FR"}, {"en_US", "US"},    {"de_at.utf8", "AT"},   {"sr_RS@latin", "RS"},
-        {"es_419.UTF-8", "419"}, {"zh_Hant_TW", "TW"}, {"en-GB", "GB"},     {"C.UTF-8", ""},
-        {"C", ""},             {"POSIX", ""},      {"de", ""},             {"", ""},
-        {"en_USA", ""},        {"fr_F1", ""},      {"en_.UTF-8", ""},
+        {"fr_FR.UTF-8", "FR"},
+        {"en_US", "US"},
+        {"de_at.utf8", "AT"},
+        {"sr_RS@latin", "RS"},
+        {"es_419.UTF-8", "419"},
+        {"zh_Hant_TW", "TW"},
+        {"en-GB", "GB"},
+        {"C.UTF-8", ""},
+        {"C", ""},
+        {"POSIX", ""},
+        {"de", ""},
+        {"", ""},
+        {"en_USA", ""},
+        {"fr_F1", ""},
+        {"en_.UTF-8", ""},
     };
-    for (const auto& [locale, country] : cases) EXPECT_EQ(device::CountryFromLocale(locale), country) << locale;
+    for (const auto& [locale, country] : cases)
+        EXPECT_EQ(device::CountryFromLocale(locale), country) << locale;
 }
 
 TEST(DeviceInfo, LcAllThenLcMessagesThenLangDecideTheCountry) {
@@ -107,12 +120,14 @@ TEST(DeviceInfo, OnlyAnUpRunningNonLoopbackInterfaceWithARoutableAddressConnects
         {"no address", {{"eth0", true, true, false, false}}, false},
         {"loopback and ethernet", {{"lo", true, true, true, true}, good}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(device::IsConnected(c.interfaces), c.connected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(device::IsConnected(c.interfaces), c.connected) << c.what;
 }
 
 TEST(DeviceInfo, TheLoopbackInterfaceIsListedAsSuch) {
     const auto interfaces = device::ListNetworkInterfaces();
-    auto lo = std::find_if(interfaces.begin(), interfaces.end(), [](const auto& i) { return i.name == "lo"; });
+    auto lo = std::find_if(interfaces.begin(), interfaces.end(),
+                           [](const auto& i) { return i.name == "lo"; });
     ASSERT_NE(lo, interfaces.end());
     EXPECT_TRUE(lo->loopback);
     EXPECT_TRUE(lo->up);

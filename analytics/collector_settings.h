@@ -1,0 +1,53 @@
+// Where analytics events are delivered: the collector's host (a build setting that the command
+// line may override for the run) and an extra certificate authority file for test collectors.
+// Without a host nothing is sent and the event files stay on disk. A documented process-wide
+// setting, read and written on the main thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace analytics {
+
+class CollectorSettings {
+public:
+    // The collector's path on its host.
+    static constexpr std::string_view COLLECTOR_PATH =
+        "/studio/analytics/scripts/add_game_event.php";
+
+    // The host baked into the build (CROWDRUNNER_COLLECTOR_HOST), empty when none was given.
+    static std::string BuildHost();
+
+    // The host in force: the run-time override when one is set, else the build's host.
+    static std::string Host();
+
+    // Overrides the build's host for this run. `hostAndPort` is a host name, an IPv4 address or
+    // a bracketed IPv6 address, optionally followed by ":" and a port from 1 to 65535
+    // ("collector.example.com", "127.0.0.1:8443", "[::1]:8443"). An empty text turns sending
+    // off. Anything else (a scheme, a path, spaces) is refused: false, and nothing changes.
+    static bool SetCollector(std::string_view hostAndPort);
+
+    // Certificate authorities (PEM) trusted in addition to the system's; empty: none.
+    static void SetCaFile(std::filesystem::path caFile);
+    static std::filesystem::path CaFile();
+
+    // "https://" + host + COLLECTOR_PATH, or an empty text when there is no host.
+    static std::string CollectorUrl();
+    static bool HasCollector() { return !Host().empty(); }
+
+    // Whether `hostAndPort` has the form SetCollector accepts (the empty text excluded).
+    static bool IsValidHost(std::string_view hostAndPort);
+
+    // Tests: back to the build's host and no CA file.
+    static void ResetForTests();
+
+private:
+    static CollectorSettings& State();
+
+    std::optional<std::string> hostOverride_;
+    std::filesystem::path caFile_;
+};
+
+}  // namespace analytics
