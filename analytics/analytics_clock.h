@@ -49,8 +49,10 @@ public:
 
     // Tests: move only the frozen wall clock (the steady clock stays where it is).
     template <class Rep, class Period>
-    static void SetWallForTests(std::chrono::time_point<Wall, std::chrono::duration<Rep, Period>> wall) noexcept {
-        wallTicks_.store(std::chrono::duration_cast<Wall::duration>(wall.time_since_epoch()).count());
+    static void SetWallForTests(
+        std::chrono::time_point<Wall, std::chrono::duration<Rep, Period>> wall) noexcept {
+        wallTicks_.store(
+            std::chrono::duration_cast<Wall::duration>(wall.time_since_epoch()).count());
     }
 
     // Tests: back to the real clocks.

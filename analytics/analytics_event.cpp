@@ -72,8 +72,7 @@ std::string AnalyticsEvent::GetCountry() { return engine::device::CountryCode();
 
 std::string AnalyticsEvent::GetConnectivity() {
     switch (engine::Runtime::Current().App().InternetReachability()) {
-        case engine::NetworkReachability::NotReachable:
-            return AnalyticsConstantes::OFFLINE;
+        case engine::NetworkReachability::NotReachable: return AnalyticsConstantes::OFFLINE;
         case engine::NetworkReachability::ReachableViaCarrierDataNetwork:
             return AnalyticsConstantes::NETWORK;
         case engine::NetworkReachability::ReachableViaLocalAreaNetwork:

@@ -7,6 +7,7 @@
 #include "analytics/kiv_tools.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/threads/repeating_timer.h"
 
@@ -14,7 +15,7 @@ namespace analytics {
 
 namespace {
 
-engine::PreferenceStore& Prefs() { return engine::Runtime::Current().Prefs(); }
+using engine::Prefs;
 
 }  // namespace
 
@@ -82,7 +83,9 @@ void AnalyticsHelper::ResetSession() {
         engine::Log::Warning("RESET SESSION : new session id:" + _sessionId);
 }
 
-void AnalyticsHelper::RefreshCreationDate() { _lastEventCreationDate = AnalyticsClock::SteadyNow(); }
+void AnalyticsHelper::RefreshCreationDate() {
+    _lastEventCreationDate = AnalyticsClock::SteadyNow();
+}
 
 void AnalyticsHelper::IncrementSessionCount() {
     // Saturates instead of wrapping round to a negative number.

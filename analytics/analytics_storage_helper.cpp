@@ -4,13 +4,14 @@
 #include <climits>
 
 #include "platform/prefs/preference_store.h"
+#include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 
 namespace analytics {
 
 namespace {
 
-engine::PreferenceStore& Prefs() { return engine::Runtime::Current().Prefs(); }
+using engine::Prefs;
 
 // Adds one to a stored count; a count at the largest integer stays there rather than wrapping
 // round to a negative number.

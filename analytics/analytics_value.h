@@ -14,8 +14,8 @@ namespace analytics {
 
 // Null, a string, a boolean, an integer or a floating-point number. A value is built from
 // the argument's own type: "abc" is a string (never a boolean), 7 an int32, 7.5f a float.
-using AnalyticsValue = std::variant<std::monostate, std::string, bool, std::int32_t, std::int64_t,
-                                    float, double>;
+using AnalyticsValue =
+    std::variant<std::monostate, std::string, bool, std::int32_t, std::int64_t, float, double>;
 
 class AnalyticsMap {
 public:

@@ -19,8 +19,7 @@ bool IsHostNameChar(char c) {
 // A DNS name or dotted IPv4 address: letters, digits, hyphens and dots, labels of 1 to 63
 // characters that neither begin nor end with a hyphen.
 bool IsValidHostName(std::string_view host) {
-    if (host.empty() || host.size() > 253)
-        return false;
+    if (host.empty() || host.size() > 253) return false;
     std::size_t labelStart = 0;
     for (std::size_t i = 0; i <= host.size(); ++i) {
         if (i == host.size() || host[i] == '.') {
@@ -36,22 +35,18 @@ bool IsValidHostName(std::string_view host) {
 }
 
 bool IsValidIpv6Literal(std::string_view inside) {
-    if (inside.empty() || inside.size() > 45)
-        return false;
+    if (inside.empty() || inside.size() > 45) return false;
     for (char c : inside) {
-        if (std::isxdigit(static_cast<unsigned char>(c)) == 0 && c != ':' && c != '.')
-            return false;
+        if (std::isxdigit(static_cast<unsigned char>(c)) == 0 && c != ':' && c != '.') return false;
     }
     return inside.find(':') != std::string_view::npos;
 }
 
 bool IsValidPort(std::string_view port) {
-    if (port.empty() || port.size() > 5)
-        return false;
+    if (port.empty() || port.size() > 5) return false;
     int value = 0;
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    return error == std::errc() && end == port.data() + port.size() && value >= 1 &&
-           value <= 65535;
+    return error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
 }
 
 }  // namespace
@@ -72,8 +67,7 @@ std::string CollectorSettings::Host() {
 }
 
 bool CollectorSettings::SetCollector(std::string_view hostAndPort) {
-    if (!hostAndPort.empty() && !IsValidHost(hostAndPort))
-        return false;
+    if (!hostAndPort.empty() && !IsValidHost(hostAndPort)) return false;
     State().hostOverride_ = std::string(hostAndPort);
     return true;
 }
@@ -86,8 +80,7 @@ std::filesystem::path CollectorSettings::CaFile() { return State().caFile_; }
 
 std::string CollectorSettings::CollectorUrl() {
     const std::string host = Host();
-    if (host.empty())
-        return {};
+    if (host.empty()) return {};
     return "https://" + host + std::string(COLLECTOR_PATH);
 }
 
@@ -99,17 +92,14 @@ bool CollectorSettings::IsValidHost(std::string_view hostAndPort) {
         if (close == std::string_view::npos || !IsValidIpv6Literal(host.substr(1, close - 1)))
             return false;
         const std::string_view rest = host.substr(close + 1);
-        if (rest.empty())
-            return true;
-        if (rest.front() != ':')
-            return false;
+        if (rest.empty()) return true;
+        if (rest.front() != ':') return false;
         return IsValidPort(rest.substr(1));
     }
     if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos) {
         port = host.substr(colon + 1);
         host = host.substr(0, colon);
-        if (!IsValidPort(port))
-            return false;
+        if (!IsValidPort(port)) return false;
     }
     return IsValidHostName(host);
 }

@@ -23,8 +23,7 @@ struct SendCall {
 };
 
 std::string ErrorText(const engine::HttpResult& result) {
-    if (!result.error.empty())
-        return result.error;
+    if (!result.error.empty()) return result.error;
     return "HTTP status " + std::to_string(result.status);
 }
 
@@ -46,8 +45,7 @@ void Report(const std::shared_ptr<const SendCall>& call, std::size_t index,
 // The runtime's HTTP client. Once the runtime has shut down, its frame systems can no longer
 // be added, so only a client that already exists is used.
 engine::HttpClient* ClientOf(engine::Runtime& runtime) {
-    if (!runtime.IsShutDown())
-        return &engine::HttpSystem::Of(runtime).Client();
+    if (!runtime.IsShutDown()) return &engine::HttpSystem::Of(runtime).Client();
     auto* system = runtime.GetSystem<engine::HttpSystem>();
     return system ? &system->Client() : nullptr;
 }
@@ -55,8 +53,7 @@ engine::HttpClient* ClientOf(engine::Runtime& runtime) {
 // Reports every line as failed at the next frame (no collector to send to).
 void FailAll(engine::Runtime& runtime, const std::shared_ptr<const SendCall>& call,
              const std::string& reason) {
-    if (runtime.IsShutDown())
-        return;
+    if (runtime.IsShutDown()) return;
     engine::MainThreadQueue& queue = engine::MainThreadSystem::Of(runtime).Queue();
     for (std::size_t i = 0; i < call->lineCount; ++i) {
         queue.Post([call, i, reason] {
@@ -73,22 +70,18 @@ void FailAll(engine::Runtime& runtime, const std::shared_ptr<const SendCall>& ca
 std::string KivAnalyticsAPI::SERVER_URL() { return CollectorSettings::CollectorUrl(); }
 
 void KivAnalyticsAPI::SendEvents(const std::vector<std::string>& events, Callback callback) {
-    if (!callback)
-        return;
+    if (!callback) return;
     SendEachEvent(events, [callback = std::move(callback)](std::size_t, bool delivered) {
         callback(delivered);
     });
 }
 
-void KivAnalyticsAPI::SendEachEvent(const std::vector<std::string>& events,
-                                    LineCallback callback) {
-    if (events.empty() || !callback)
-        return;
+void KivAnalyticsAPI::SendEachEvent(const std::vector<std::string>& events, LineCallback callback) {
+    if (events.empty() || !callback) return;
     if (KivAnalyticsManager::_debug) {
         std::string all = "[";
         for (std::size_t i = 0; i < events.size(); ++i) {
-            if (i > 0)
-                all += ",";
+            if (i > 0) all += ",";
             all += events[i];
         }
         all += "]";
@@ -104,11 +97,9 @@ void KivAnalyticsAPI::SendEachEvent(const std::vector<std::string>& events,
         return;
     }
     engine::HttpClient* client = ClientOf(runtime);
-    if (!client)
-        return;  // the runtime is gone: nothing can be sent or reported any more
+    if (!client) return;  // the runtime is gone: nothing can be sent or reported any more
     const std::filesystem::path caFile = CollectorSettings::CaFile();
-    if (!caFile.empty() && client->CaFile() != caFile)
-        client->SetCaFile(caFile);
+    if (!caFile.empty() && client->CaFile() != caFile) client->SetCaFile(caFile);
 
     for (std::size_t i = 0; i < events.size(); ++i) {
         client->Send(BuildRequest(url, events[i]),

@@ -119,9 +119,8 @@ void KivAnalyticsManager::InternalTrackEvent(const std::string& _eventName,
                                              const std::optional<std::string>& _eventType,
                                              const std::optional<std::string>& _customVariableJson,
                                              const std::optional<std::string>& _createAt) {
-    const std::string createAt = _createAt && !_createAt->empty()
-                                     ? *_createAt
-                                     : FormatCreateAt(AnalyticsClock::UtcNow());
+    const std::string createAt =
+        _createAt && !_createAt->empty() ? *_createAt : FormatCreateAt(AnalyticsClock::UtcNow());
     const std::string dataText = _dataJson.value_or("");
     if (!_isInitialized) {
         if (_debug)

@@ -4,6 +4,7 @@
 // Everything here runs on the main thread; the state is a documented process-wide instance.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ struct CustomVariables {
 class KivAnalyticsManager {
 public:
     // The analytics diagnostic switch: while on, analytics writes its diagnostics to the
-    // engine log. Off at start; the game never turns it on.
-    inline static bool _debug = false;
+    // engine log. Off at start; the game never turns it on. Atomic because the event-file
+    // appends read it on worker threads; it reads and assigns like a plain bool.
+    inline static std::atomic<bool> _debug{false};
 
     // Initialises analytics once (the event store and its sending loop), then creates the
     // events queued before. Later calls do nothing.

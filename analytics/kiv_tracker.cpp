@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "analytics/analytics_clock.h"
@@ -29,8 +30,7 @@ using engine::files::FileEntry;
 namespace {
 
 void Diag(const std::string& message) {
-    if (KivAnalyticsManager::_debug)
-        engine::Log::Warning(message);
+    if (KivAnalyticsManager::_debug) engine::Log::Warning(message);
 }
 
 std::string ErrorText(const std::exception_ptr& error) {
@@ -65,8 +65,7 @@ KivTracker::KivTracker(fs::path folder) : PERSISTANCE_FOLDER(std::move(folder)) 
 KivTracker::~KivTracker() = default;
 
 void KivTracker::ResetForTests() {
-    if (!_instance)
-        return;
+    if (!_instance) return;
     _instance->WaitForAppends(std::chrono::seconds(10));
     _instance.reset();
 }
@@ -92,13 +91,11 @@ void KivTracker::Append(const AnalyticsEvent& e) {
     std::lock_guard lock(FileAccess);
     const std::string line = e.ToJson();
     Diag("Track event: " + line);
-    if (_lastFilePath.empty())
-        UpdateCurrentEventsFileName();
+    if (_lastFilePath.empty()) UpdateCurrentEventsFileName();
     if (!engine::files::DirectoryExists(PERSISTANCE_FOLDER))
         engine::files::CreateDirectories(PERSISTANCE_FOLDER);
     engine::files::AppendText(_lastFilePath, line + "\n");
-    if (++_eventNumberInFile > _maxNumberOfEventsPerFile)
-        UpdateCurrentEventsFileName();
+    if (++_eventNumberInFile > _maxNumberOfEventsPerFile) UpdateCurrentEventsFileName();
 }
 
 void KivTracker::BeginAppend() {
@@ -126,8 +123,7 @@ std::future<void> KivTracker::TrackEvent(const AnalyticsEvent& e) {
         Ticket(Ticket&& other) noexcept = default;
         Ticket(const Ticket&) = delete;
         ~Ticket() {
-            if (tracker)
-                tracker->EndAppend();
+            if (tracker) tracker->EndAppend();
         }
     };
 
@@ -142,9 +138,8 @@ std::future<void> KivTracker::TrackEvent(const AnalyticsEvent& e) {
             promise->set_exception(std::current_exception());
         }
     });
-    const bool queued = appendExecutor_
-                            ? appendExecutor_(std::move(work))
-                            : engine::ThreadPool::System().Post(std::move(work));
+    const bool queued = appendExecutor_ ? appendExecutor_(std::move(work))
+                                        : engine::ThreadPool::System().Post(std::move(work));
     if (!queued) {
         try {
             promise->set_exception(std::make_exception_ptr(engine::ThreadPoolStopped()));
@@ -163,8 +158,7 @@ bool KivTracker::WaitForAppends(std::chrono::milliseconds timeout) {
 // ---- the sending loop ----------------------------------------------------------------------
 
 void KivTracker::Init() {
-    if (initialised_)
-        return;
+    if (initialised_) return;
     initialised_ = true;
     {
         std::lock_guard lock(FileAccess);
@@ -185,8 +179,7 @@ void KivTracker::Init() {
 void KivTracker::RunLoop(const std::weak_ptr<KivTracker>& weak) {
     std::shared_ptr<KivTracker> self = weak.lock();
     engine::Runtime* runtime = engine::Runtime::TryCurrent();
-    if (!self || !runtime || runtime->IsShutDown() || runtime->App().IsQuitting())
-        return;
+    if (!self || !runtime || runtime->IsShutDown() || runtime->App().IsQuitting()) return;
     try {
         self->RetrieveAndSendEvents();
     } catch (const std::exception& e) {
@@ -197,9 +190,7 @@ void KivTracker::RunLoop(const std::weak_ptr<KivTracker>& weak) {
         [weak] { RunLoop(weak); });
 }
 
-bool KivTracker::CanSend() const {
-    return sender_ || CollectorSettings::HasCollector();
-}
+bool KivTracker::CanSend() const { return sender_ || CollectorSettings::HasCollector(); }
 
 void KivTracker::RetrieveAndSendEvents() {
     Diag("Retrieve events");
@@ -214,8 +205,8 @@ void KivTracker::RetrieveAndSendEvents() {
         Diag(std::string("Cannot retrieve events: ") + e.what());
         return;
     }
-    if (files.empty())
-        return;
+    ForgetVanishedFiles(files);
+    if (files.empty()) return;
     if (!CanSend()) {
         Diag("No collector host is set: the event files stay on disk");
         return;
@@ -228,8 +219,7 @@ void KivTracker::RetrieveAndSendEvents() {
     for (const FileEntry& file : files) {
         const std::string key = std::string(FILE_PREFIX) + file.name;
         try {
-            if (!SaveFileToSend(file))
-                continue;
+            if (!SaveFileToSend(file)) continue;
             std::string content;
             {
                 std::lock_guard lock(FileAccess);
@@ -250,8 +240,7 @@ void KivTracker::RetrieveAndSendEvents() {
                 std::lock_guard queueLock(queueMutex_);
                 const FileProcessInfo& info = _queue.at(key);
                 for (std::string& line : split.lines) {
-                    if (!info.DeliveredLines.contains(line))
-                        events.push_back(std::move(line));
+                    if (!info.DeliveredLines.contains(line)) events.push_back(std::move(line));
                 }
             }
             SendAndDeleteFiles(std::move(events), file);
@@ -260,6 +249,15 @@ void KivTracker::RetrieveAndSendEvents() {
             MarkFailed(key, file.name);
         }
     }
+}
+
+void KivTracker::ForgetVanishedFiles(const std::vector<FileEntry>& files) {
+    std::set<std::string, std::less<>> listed;
+    for (const FileEntry& file : files) listed.insert(std::string(FILE_PREFIX) + file.name);
+    std::lock_guard lock(queueMutex_);
+    std::erase_if(_queue, [&listed](const auto& entry) {
+        return entry.second.Status == FileProcessStatus::Waiting && !listed.contains(entry.first);
+    });
 }
 
 bool KivTracker::SaveFileToSend(const FileEntry& file) {
@@ -302,7 +300,7 @@ void KivTracker::SendAndDeleteFiles(std::vector<std::string> events, const FileE
     auto lines = std::make_shared<const std::vector<std::string>>(std::move(events));
     std::weak_ptr<KivTracker> weak = weak_from_this();
     KivAnalyticsAPI::LineCallback done = [weak, key, path = file.path, lines](std::size_t index,
-                                                                            bool delivered) {
+                                                                              bool delivered) {
         if (auto self = weak.lock(); self && index < lines->size())
             self->OnRequestDone(key, path, (*lines)[index], delivered);
     };
@@ -312,7 +310,8 @@ void KivTracker::SendAndDeleteFiles(std::vector<std::string> events, const FileE
         else
             KivAnalyticsAPI::SendEachEvent(*lines, std::move(done));
     } catch (...) {
-        // Requests that did start still report; the round is abandoned and backs off.
+        // The round is abandoned: reports of requests that did start are ignored, and the
+        // file backs off and is sent whole again.
         std::lock_guard lock(queueMutex_);
         if (auto it = _queue.find(key); it != _queue.end()) {
             requestsInFlight_ -= std::min(requestsInFlight_, it->second.RequestsInFlight);
@@ -329,12 +328,10 @@ void KivTracker::OnRequestDone(const std::string& key, const fs::path& path,
     {
         std::lock_guard lock(queueMutex_);
         auto it = _queue.find(key);
-        if (it == _queue.end() || it->second.RequestsInFlight == 0)
-            return;
+        if (it == _queue.end() || it->second.RequestsInFlight == 0) return;
         FileProcessInfo& info = it->second;
         --info.RequestsInFlight;
-        if (requestsInFlight_ > 0)
-            --requestsInFlight_;
+        if (requestsInFlight_ > 0) --requestsInFlight_;
         if (delivered) {
             ++deliveredCount_;
             info.DeliveredLines.insert(line);
@@ -344,12 +341,11 @@ void KivTracker::OnRequestDone(const std::string& key, const fs::path& path,
             Diag("Retry pushing '" + name + "' file in " +
                  std::to_string(BackOffDelay(info.NumberOfTries)) + " seconds");
         }
-        if (info.RequestsInFlight > 0)
-            return;
+        if (info.RequestsInFlight > 0) return;
         if (info.RoundFailed) {
             info.Status = FileProcessStatus::Waiting;
-            info.NextProcessDate =
-                AnalyticsClock::SteadyNow() + std::chrono::seconds(BackOffDelay(info.NumberOfTries));
+            info.NextProcessDate = AnalyticsClock::SteadyNow() +
+                                   std::chrono::seconds(BackOffDelay(info.NumberOfTries));
             return;
         }
         deleteFile = true;
@@ -382,8 +378,7 @@ void KivTracker::DeleteDeliveredFile(const std::string& key, const fs::path& pat
 void KivTracker::MarkFailed(const std::string& key, const std::string& fileName) {
     std::lock_guard lock(queueMutex_);
     auto it = _queue.find(key);
-    if (it == _queue.end() || it->second.RequestsInFlight > 0)
-        return;
+    if (it == _queue.end() || it->second.RequestsInFlight > 0) return;
     FileProcessInfo& info = it->second;
     ++info.NumberOfTries;
     const std::int32_t delay = BackOffDelay(info.NumberOfTries);
@@ -400,18 +395,15 @@ std::int32_t KivTracker::BackOffDelay(std::int32_t numberOfTries) {
 // ---- quit ----------------------------------------------------------------------------------
 
 void KivTracker::OnQuit(engine::Runtime& runtime) {
-    if (!WaitForAppends(appendGrace_))
-        Diag("Quit: some events were still being written");
+    if (!WaitForAppends(appendGrace_)) Diag("Quit: some events were still being written");
 
     auto* http = runtime.GetSystem<engine::HttpSystem>();
-    if (!http || sender_)
-        return;
+    if (!http || sender_) return;
     const auto deadline = std::chrono::steady_clock::now() + requestGrace_;
     while (requestsInFlight_ > 0) {
         http->Client().Poll();
         const auto now = std::chrono::steady_clock::now();
-        if (requestsInFlight_ == 0 || now >= deadline)
-            break;
+        if (requestsInFlight_ == 0 || now >= deadline) break;
         http->Client().WaitForActivity(std::min<std::chrono::milliseconds>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
                 std::chrono::milliseconds(1),
@@ -425,8 +417,7 @@ namespace {
 
 void KivTrackerQuitSystem::Shutdown(engine::Runtime& runtime) {
     // Only a tracker that exists has work to finish; none is created here.
-    if (auto* tracker = KivTracker::TryInstance())
-        tracker->OnQuit(runtime);
+    if (auto* tracker = KivTracker::TryInstance()) tracker->OnQuit(runtime);
 }
 
 }  // namespace
@@ -449,8 +440,7 @@ fs::path KivTracker::CurrentFilePath() const {
 std::optional<FileProcessInfo> KivTracker::ProcessInfo(std::string_view fileName) const {
     std::lock_guard lock(queueMutex_);
     auto it = _queue.find(std::string(FILE_PREFIX) + std::string(fileName));
-    if (it == _queue.end())
-        return std::nullopt;
+    if (it == _queue.end()) return std::nullopt;
     return it->second;
 }
 

@@ -5,6 +5,11 @@
 // lines have been delivered, and a failed file is tried again after a growing delay. Files left
 // at exit are sent by the next run.
 //
+// A line that is not a complete JSON object (the process died during an append, leaving no
+// final "\n") is never posted; it is deleted with its file once the file's other lines are
+// delivered, or at once when the file holds nothing else. Which lines of a file were delivered
+// is remembered for the run only: after a restart a partly delivered file is sent whole again.
+//
 // A documented process-wide single instance, created on first use on the main thread while a
 // runtime is live (the folder comes from that runtime's application).
 #pragma once
@@ -114,7 +119,8 @@ public:
     // Tests: the pause between two passes, for passes scheduled from now on.
     void SetWaitIntervalForTests(std::chrono::milliseconds interval);
     // Tests: the bounds of OnQuit.
-    void SetQuitGraceForTests(std::chrono::milliseconds appends, std::chrono::milliseconds requests);
+    void SetQuitGraceForTests(std::chrono::milliseconds appends,
+                              std::chrono::milliseconds requests);
 
 private:
     explicit KivTracker(std::filesystem::path folder);
@@ -126,6 +132,8 @@ private:
     void Append(const AnalyticsEvent& e);
 
     void RetrieveAndSendEvents();
+    // Drops the retry entries of waiting files that are no longer in the folder.
+    void ForgetVanishedFiles(const std::vector<engine::files::FileEntry>& files);
     bool SaveFileToSend(const engine::files::FileEntry& file);
     void SendAndDeleteFiles(std::vector<std::string> events, const engine::files::FileEntry& file);
     void OnRequestDone(const std::string& key, const std::filesystem::path& path,

@@ -16,8 +16,7 @@ public:
 
     bool IsSingleObject() {
         SkipSpace();
-        if (Peek() != '{' || !Value(0))
-            return false;
+        if (Peek() != '{' || !Value(0)) return false;
         SkipSpace();
         return pos_ == text_.size();
     }
@@ -32,15 +31,13 @@ private:
     }
 
     bool Literal(std::string_view word) {
-        if (text_.substr(pos_, word.size()) != word)
-            return false;
+        if (text_.substr(pos_, word.size()) != word) return false;
         pos_ += word.size();
         return true;
     }
 
     bool Value(int depth) {
-        if (depth > kMaxDepth)
-            return false;
+        if (depth > kMaxDepth) return false;
         SkipSpace();
         switch (Peek()) {
             case '{': return Object(depth + 1);
@@ -62,14 +59,11 @@ private:
         }
         for (;;) {
             SkipSpace();
-            if (Peek() != '"' || !String())
-                return false;
+            if (Peek() != '"' || !String()) return false;
             SkipSpace();
-            if (Peek() != ':')
-                return false;
+            if (Peek() != ':') return false;
             ++pos_;
-            if (!Value(depth))
-                return false;
+            if (!Value(depth)) return false;
             SkipSpace();
             if (Peek() == ',') {
                 ++pos_;
@@ -91,8 +85,7 @@ private:
             return true;
         }
         for (;;) {
-            if (!Value(depth))
-                return false;
+            if (!Value(depth)) return false;
             SkipSpace();
             if (Peek() == ',') {
                 ++pos_;
@@ -113,14 +106,12 @@ private:
 
     bool Digits() {
         const std::size_t start = pos_;
-        while (!AtEnd() && IsDigit(Peek()))
-            ++pos_;
+        while (!AtEnd() && IsDigit(Peek())) ++pos_;
         return pos_ > start;
     }
 
     bool Number() {
-        if (Peek() == '-')
-            ++pos_;
+        if (Peek() == '-') ++pos_;
         if (Peek() == '0') {
             ++pos_;
         } else if (!Digits()) {
@@ -128,29 +119,24 @@ private:
         }
         if (Peek() == '.') {
             ++pos_;
-            if (!Digits())
-                return false;
+            if (!Digits()) return false;
         }
         if (Peek() == 'e' || Peek() == 'E') {
             ++pos_;
-            if (Peek() == '+' || Peek() == '-')
-                ++pos_;
-            if (!Digits())
-                return false;
+            if (Peek() == '+' || Peek() == '-') ++pos_;
+            if (!Digits()) return false;
         }
         return true;
     }
 
     bool Hex4(std::uint32_t& value) {
-        if (pos_ + 4 > text_.size())
-            return false;
+        if (pos_ + 4 > text_.size()) return false;
         value = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = text_[pos_++];
-            if (!IsHex(c))
-                return false;
-            value = value * 16 + static_cast<std::uint32_t>(
-                                     IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+            if (!IsHex(c)) return false;
+            value = value * 16 +
+                    static_cast<std::uint32_t>(IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
         }
         return true;
     }
@@ -170,14 +156,11 @@ private:
             case 't': return true;
             case 'u': {
                 std::uint32_t unit = 0;
-                if (!Hex4(unit))
-                    return false;
-                if (unit >= 0xDC00 && unit <= 0xDFFF)
-                    return false;  // a low surrogate on its own
+                if (!Hex4(unit)) return false;
+                if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low surrogate on its own
                 if (unit >= 0xD800 && unit <= 0xDBFF) {
                     std::uint32_t low = 0;
-                    if (!Literal("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF)
-                        return false;
+                    if (!Literal("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
                 }
                 return true;
             }
@@ -187,9 +170,7 @@ private:
 
     // One UTF-8 encoded character that does not start with an ASCII byte.
     bool Utf8Sequence() {
-        const auto byte = [this](std::size_t at) {
-            return static_cast<unsigned char>(text_[at]);
-        };
+        const auto byte = [this](std::size_t at) { return static_cast<unsigned char>(text_[at]); };
         const unsigned char lead = byte(pos_);
         std::size_t length = 0;
         std::uint32_t min = 0;
@@ -209,16 +190,13 @@ private:
         } else {
             return false;
         }
-        if (pos_ + length > text_.size())
-            return false;
+        if (pos_ + length > text_.size()) return false;
         for (std::size_t i = 1; i < length; ++i) {
             const unsigned char next = byte(pos_ + i);
-            if ((next & 0xC0) != 0x80)
-                return false;
+            if ((next & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (next & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
         pos_ += length;
         return true;
     }
@@ -231,12 +209,10 @@ private:
                 ++pos_;
                 return true;
             }
-            if (c < 0x20)
-                return false;
+            if (c < 0x20) return false;
             if (c == '\\') {
                 ++pos_;
-                if (!Escape())
-                    return false;
+                if (!Escape()) return false;
             } else if (c < 0x80) {
                 ++pos_;
             } else if (!Utf8Sequence()) {

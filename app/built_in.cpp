@@ -1,6 +1,7 @@
 // Component registration and the scene build list of the game.
 #include "app/built_in.h"
 
+#include "analytics/register_analytics_components.h"
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
@@ -23,6 +24,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
+    analytics::RegisterAnalyticsComponents(registry);
 }
 
 void RegisterBuiltInScenes(engine::Runtime& runtime) {

@@ -2,7 +2,9 @@
 #include "app/command_line.h"
 
 #include <cmath>
+
 #include <cstdio>
+#include "analytics/collector_settings.h"
 
 namespace app {
 
@@ -19,10 +21,15 @@ std::string UsageText() {
   --screen WxH        screen size in pixels (default 1080x1920)
   --scene NAME        start in this scene instead of build index 0
   --data-dir DIR      the persistent data folder (preferences, analytics files)
+  --collector HOST[:PORT]
+                      the analytics collector (HTTPS); without one the event files stay on disk
+  --ca-file PATH      trust the collector certificates in this file (certificates are always
+                      verified)
   --help              this text
 
-A headless run prints one JSON line at exit: scene, buildIndex, state, level, levelId, frames
-and sceneLoads (scene loads after the first one).
+A headless run prints one JSON line at exit: scene, buildIndex, state, level, levelId, frames,
+sceneLoads (scene loads after the first one), analyticsPending (event files left in the folder)
+and analyticsDelivered (analytics requests delivered during the run).
 )";
 }
 
@@ -68,8 +75,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--screen needs a value");
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-                w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
+                (x != 'x' && x != 'X') || w <= 0 || h <= 0 || w > 16384 || h > 16384)
                 return fail("--screen: '" + v + "' is not a size WxH in pixels");
             o.screenWidth = w;
             o.screenHeight = h;
@@ -79,6 +86,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
             o.dataDir = v;
+        } else if (a == "--collector") {
+            if (!value(v) || v.empty()) return fail("--collector needs HOST[:PORT]");
+            if (!analytics::CollectorSettings::IsValidHost(v))
+                return fail("--collector: '" + v + "' is not HOST[:PORT] (no scheme, no path)");
+            o.collector = v;
+        } else if (a == "--ca-file") {
+            if (!value(v) || v.empty()) return fail("--ca-file needs a file");
+            o.caFile = v;
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -18,6 +18,11 @@ struct Options {
     int screenHeight = 1920;
     std::optional<std::string> scene;
     std::string dataDir;
+    // Analytics collector "HOST[:PORT]"; empty: the build's setting.
+    std::string collector;
+    // CA certificates that the collector's certificate is checked against (tests, local
+    // collectors); empty: the system's.
+    std::string caFile;
     bool help = false;
 };
 

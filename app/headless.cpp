@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "analytics/collector_settings.h"
 #include "app/built_in.h"
 #include "app/summary.h"
 #include "platform/log/log.h"
@@ -27,7 +28,9 @@ void Apply(engine::Input& input, const ScriptedInput& ev) {
         case ScriptedInput::Kind::Down:
             input.PointerDown(ev.position.value_or(input.MousePosition()));
             break;
-        case ScriptedInput::Kind::Up: input.PointerUp(ev.position.value_or(input.MousePosition())); break;
+        case ScriptedInput::Kind::Up:
+            input.PointerUp(ev.position.value_or(input.MousePosition()));
+            break;
         case ScriptedInput::Kind::Move: input.PointerMove(*ev.position); break;
         case ScriptedInput::Kind::Key: input.KeyDown(ev.key); break;
     }
@@ -39,6 +42,9 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     quitSignal.store(false);
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
+
+    if (!options.collector.empty()) analytics::CollectorSettings::SetCollector(options.collector);
+    if (!options.caFile.empty()) analytics::CollectorSettings::SetCaFile(options.caFile);
 
     engine::RuntimeOptions ro;
     ro.dataDir = options.dataDir;
@@ -73,12 +79,14 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
         runtime.Step(kStep);
         ++frames;
         if (options.realtime)
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(frames * kStep)));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(frames * kStep)));
     }
 
     RunSummary summary = CollectSummary(runtime, frames);
     runtime.Shutdown();
+    AddAnalyticsSummary(summary);
     summaryOut << SummaryJson(summary) << std::endl;
     return 0;
 }

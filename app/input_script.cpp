@@ -56,7 +56,8 @@ InputScriptResult ParseInputScript(const std::string& text) {
         }
         if (name.rfind("key:", 0) == 0) {
             auto key = engine::ParseKeyCode(name.substr(4));
-            if (!key || *key == engine::KeyCode::None) return fail("unknown key '" + name.substr(4) + "'");
+            if (!key || *key == engine::KeyCode::None)
+                return fail("unknown key '" + name.substr(4) + "'");
             ev.kind = ScriptedInput::Kind::Key;
             ev.key = *key;
         } else if (name == "down" || name == "up" || name == "move") {
@@ -75,8 +76,9 @@ InputScriptResult ParseInputScript(const std::string& text) {
         }
         result.events.push_back(ev);
     }
-    std::stable_sort(result.events.begin(), result.events.end(),
-                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.time < b.time; });
+    std::stable_sort(
+        result.events.begin(), result.events.end(),
+        [](const ScriptedInput& a, const ScriptedInput& b) { return a.time < b.time; });
     return result;
 }
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     if (!parsed.options.headless) {
         // The window front end comes with its own build; until then the game runs headless,
         // paced to the wall clock like a window would be.
-        engine::Log::Warning("this build has no window front end yet: running headless in real time");
+        engine::Log::Warning(
+            "this build has no window front end yet: running headless in real time");
         parsed.options.headless = true;
         parsed.options.realtime = true;
     }

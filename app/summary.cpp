@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/kiv_tracker.h"
 #include "kit/games/game.h"
 #include "kit/games/level_manager.h"
 #include "platform/runtime/runtime.h"
@@ -34,6 +35,12 @@ RunSummary CollectSummary(engine::Runtime& runtime, long frames) {
     return s;
 }
 
+void AddAnalyticsSummary(RunSummary& s) {
+    analytics::KivTracker& tracker = analytics::KivTracker::Instance();
+    s.analyticsPending = static_cast<long>(tracker.PendingFileCount());
+    s.analyticsDelivered = static_cast<long>(tracker.DeliveredCount());
+}
+
 std::string SummaryJson(const RunSummary& s) {
     nlohmann::ordered_json j;
     j["scene"] = s.scene;
@@ -43,6 +50,8 @@ std::string SummaryJson(const RunSummary& s) {
     j["levelId"] = s.levelId;
     j["frames"] = s.frames;
     j["sceneLoads"] = s.sceneLoads;
+    j["analyticsPending"] = s.analyticsPending;
+    j["analyticsDelivered"] = s.analyticsDelivered;
     return j.dump();
 }
 

@@ -17,10 +17,14 @@ struct RunSummary {
     std::string levelId;
     long frames = 0;
     int sceneLoads = 0;
+    long analyticsPending = 0;
+    long analyticsDelivered = 0;
 };
 
 // Reads the session state while the scene is still alive.
 RunSummary CollectSummary(engine::Runtime& runtime, long frames);
+// Adds what the quit path produced: the analytics files left and the requests delivered.
+void AddAnalyticsSummary(RunSummary& summary);
 std::string SummaryJson(const RunSummary& summary);
 
 }  // namespace app

@@ -6,12 +6,10 @@
 namespace kit {
 
 void CallFirstLoadGame_OnFirstEnable::OnEnable() {
-    if (!firstEnable)
-        return;
+    if (!firstEnable) return;
     // Cleared before the call, so an enable that the load itself causes does not call again.
     firstEnable = false;
-    if (Game* game = Game::Instance())
-        game->CallFirstLoadGame();
+    if (Game* game = Game::Instance()) game->CallFirstLoadGame();
 }
 
 }  // namespace kit

@@ -6,8 +6,7 @@
 namespace kit {
 
 void CallFirstLoadGame_OnStart::Start() {
-    if (Game* game = Game::Instance())
-        game->CallFirstLoadGame();
+    if (Game* game = Game::Instance()) game->CallFirstLoadGame();
 }
 
 }  // namespace kit

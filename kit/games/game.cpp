@@ -29,31 +29,23 @@ void Game::Awake() {
 }
 
 void Game::OnDestroy() {
-    if (instance_.Get() == this)
-        instance_.Reset();
+    if (instance_.Get() == this) instance_.Reset();
 }
 
 void Game::Update() {
-    if (isDuplicate_)
-        return;
+    if (isDuplicate_) return;
     float delta = engine::Time().DeltaTime();
-    if (IsGamePlay())
-        playTime += delta;
-    if (gameOver)
-        timeSinceGameOver += delta;
-    if (levelCompleted)
-        timeSinceLevelCompleted += delta;
+    if (IsGamePlay()) playTime += delta;
+    if (gameOver) timeSinceGameOver += delta;
+    if (levelCompleted) timeSinceLevelCompleted += delta;
 }
 
 // --- Properties ---------------------------------------------------------------------------
 
 EGameState Game::State() const {
-    if (levelCompleted)
-        return EGameState::LevelCompleted;
-    if (gameOver)
-        return EGameState::GameOver;
-    if (gameStarted)
-        return EGameState::Play;
+    if (levelCompleted) return EGameState::LevelCompleted;
+    if (gameOver) return EGameState::GameOver;
+    if (gameStarted) return EGameState::Play;
     return EGameState::Main;
 }
 
@@ -62,13 +54,9 @@ bool Game::CanRestart() const {
            (levelCompleted && timeSinceLevelCompleted >= delayBeforeCanRestart);
 }
 
-bool Game::_hasLoop() const {
-    return engine::Prefs().GetInt(kLoopSceneKey, 0) == 1;
-}
+bool Game::_hasLoop() const { return engine::Prefs().GetInt(kLoopSceneKey, 0) == 1; }
 
-void Game::Set_hasLoop(bool value) {
-    engine::Prefs().SetInt(kLoopSceneKey, value ? 1 : 0);
-}
+void Game::Set_hasLoop(bool value) { engine::Prefs().SetInt(kLoopSceneKey, value ? 1 : 0); }
 
 // --- Registry -----------------------------------------------------------------------------
 
@@ -86,8 +74,7 @@ void Game::Register(IGameBehaviour& behaviour) {
 void Game::UnRegister(IGameBehaviour& behaviour) {
     auto it = std::find_if(gameBehaviours.begin(), gameBehaviours.end(),
                            [&](const Registration& r) { return r.behaviour == &behaviour; });
-    if (it != gameBehaviours.end())
-        gameBehaviours.erase(it);
+    if (it != gameBehaviours.end()) gameBehaviours.erase(it);
 }
 
 bool Game::IsRegistered(std::uint64_t id) const {
@@ -100,10 +87,8 @@ void Game::NotificationPass(Fn notify) {
     // A hook may enable or disable behaviours, which changes the registry: walk a copy.
     const std::vector<Registration> snapshot = gameBehaviours;
     for (const Registration& entry : snapshot) {
-        if (!IsRegistered(entry.id))
-            continue;
-        if (entry.isEngineObject && !entry.life)
-            continue;
+        if (!IsRegistered(entry.id)) continue;
+        if (entry.isEngineObject && !entry.life) continue;
         notify(*entry.behaviour);
     }
 }
@@ -111,21 +96,18 @@ void Game::NotificationPass(Fn notify) {
 // --- Transitions --------------------------------------------------------------------------
 
 void Game::CallFirstLoadGame() {
-    if (!gameLoadedAtLeastOnce)
-        LoadGame();
+    if (!gameLoadedAtLeastOnce) LoadGame();
 }
 
 void Game::LoadGame() {
-    if (gameLoaded)
-        LoadGameEnd(false);
+    if (gameLoaded) LoadGameEnd(false);
 
     playTime = 0.0f;
     timeSinceGameOver = 0.0f;
     timeSinceLevelCompleted = 0.0f;
 
     gameLoaded = true;
-    if (firstGameLoadEnd)
-        firstGameLoad = false;
+    if (firstGameLoadEnd) firstGameLoad = false;
     gameLoadedAtLeastOnce = true;
     gameOver = false;
     levelCompleted = false;
@@ -136,8 +118,7 @@ void Game::LoadGame() {
     firstGameLoad = true;
 
     OnLoadGame.Invoke();
-    if (immediateStart)
-        GameStart();
+    if (immediateStart) GameStart();
     OnGameStateChange.Invoke();
 }
 
@@ -149,8 +130,7 @@ void Game::LoadGameEnd(bool reloadSceneAfter) {
 }
 
 void Game::GameStart() {
-    if (gameStarted)
-        return;
+    if (gameStarted) return;
     KivLog::Log("Game::GameStart");
     gameStarted = true;
     NotificationPass([](IGameBehaviour& b) { b.NotifyGameStart(); });
@@ -159,8 +139,7 @@ void Game::GameStart() {
 }
 
 void Game::GameOver() {
-    if (levelCompleted || gameOver)
-        return;
+    if (levelCompleted || gameOver) return;
     KivLog::Log("Game::GameOver");
     gameOver = true;
     NotificationPass([](IGameBehaviour& b) { b.NotifyGameOver(); });
@@ -170,8 +149,7 @@ void Game::GameOver() {
 }
 
 void Game::LevelCompleted() {
-    if (levelCompleted)
-        return;
+    if (levelCompleted) return;
     KivLog::Log("Game::LevelCompleted");
     levelCompleted = true;
     NotificationPass([](IGameBehaviour& b) { b.NotifyLevelCompleted(); });
@@ -194,8 +172,7 @@ void Game::SkipLevel() {
 }
 
 void Game::CancelGameOver() {
-    if (!gameOver)
-        return;
+    if (!gameOver) return;
     timeSinceGameOver = 0.0f;
     gameOver = false;
     OnGameStateChange.Invoke();
@@ -205,61 +182,42 @@ void Game::CancelGameOver() {
 
 void Game::Restart() {
     switch (restartMode) {
-        case EGameRestartMode::HardSceneReload:
-            LoadGameHard();
-            break;
-        case EGameRestartMode::ManageRestart:
-            LoadGame();
-            break;
-        case EGameRestartMode::NextScene:
-            LoadNextScene();
-            break;
-        case EGameRestartMode::HardSceneReloadWithDelay:
-            LoadGameHardDelayed();
-            break;
+        case EGameRestartMode::HardSceneReload: LoadGameHard(); break;
+        case EGameRestartMode::ManageRestart: LoadGame(); break;
+        case EGameRestartMode::NextScene: LoadNextScene(); break;
+        case EGameRestartMode::HardSceneReloadWithDelay: LoadGameHardDelayed(); break;
     }
 }
 
-void Game::ReloadActiveScene() {
-    engine::Scenes().LoadScene(engine::Scenes().ActiveScene().name);
-}
+void Game::ReloadActiveScene() { engine::Scenes().LoadScene(engine::Scenes().ActiveScene().name); }
 
 void Game::LoadGameHard() {
-    if (gameLoaded)
-        LoadGameEnd(true);
+    if (gameLoaded) LoadGameEnd(true);
     ReloadActiveScene();
 }
 
-void Game::LoadGameHardDelayed() {
-    waitBeforeReload = true;
-}
+void Game::LoadGameHardDelayed() { waitBeforeReload = true; }
 
 void Game::ForceLoadGameHard() {
-    if (!waitBeforeReload)
-        return;
+    if (!waitBeforeReload) return;
     waitBeforeReload = false;
-    if (gameLoaded)
-        LoadGameEnd(true);
+    if (gameLoaded) LoadGameEnd(true);
     ReloadActiveScene();
 }
 
-void Game::ReloadGame() {
-    ReloadActiveScene();
-}
+void Game::ReloadGame() { ReloadActiveScene(); }
 
 void Game::LoadNextScene() {
     if (!levelCompleted) {
         LoadGameHard();
         return;
     }
-    if (gameLoaded)
-        LoadGameEnd(true);
+    if (gameLoaded) LoadGameEnd(true);
 
     engine::SceneManager& scenes = engine::Scenes();
     const int current = scenes.ActiveScene().buildIndex;
     const int sceneCount = scenes.SceneCountInBuildSettings();
-    if (sceneCount == current + 1)
-        Set_hasLoop(true);
+    if (sceneCount == current + 1) Set_hasLoop(true);
 
     int next = current + 1;
     if (_hasLoop()) {

@@ -10,52 +10,42 @@
 namespace kit {
 
 namespace {
-bool IsPlayMode() {
-    return engine::App().IsPlaying();
-}
+bool IsPlayMode() { return engine::App().IsPlaying(); }
 }  // namespace
 
-Game* GameBehaviour::GetGame() const {
-    return Game::Instance();
-}
+Game* GameBehaviour::GetGame() const { return Game::Instance(); }
 
 bool GameBehaviour::IsDestroyed() const {
-    if (destructionStepRan_ || IsDestroyRequested())
-        return true;
+    if (destructionStepRan_ || IsDestroyRequested()) return true;
     for (const engine::GameObject* o = &GetGameObject(); o; o = o->Parent())
-        if (o->IsDestroyRequested())
-            return true;
+        if (o->IsDestroyRequested()) return true;
     return false;
 }
 
 // --- Steps --------------------------------------------------------------------------------
 
 void GameBehaviour::Awake() {
-    if (awaken)
-        return;
+    if (awaken) return;
     OnAwake();
     awaken = true;
 }
 
 void GameBehaviour::OnEnable() {
     if (IsPlayMode())
-        if (Game* game = GetGame())
-            game->Register(*this);
+        if (Game* game = GetGame()) game->Register(*this);
     LateGameLoadIfNeeded();
     LateGameStartIfNeeded();
 }
 
 void GameBehaviour::Start() {
-    if (started)
-        return;
+    if (started) return;
     OnStart();
     started = true;
     LateGameStartIfNeeded();
 }
 
 void GameBehaviour::OnDisable() {
-    if (Game* game = GetGame())
-        game->UnRegister(*this);
+    if (Game* game = GetGame()) game->UnRegister(*this);
 }
 
 void GameBehaviour::OnDestroy() {
@@ -73,37 +63,29 @@ void GameBehaviour::OnDestroy() {
 // --- Late checks --------------------------------------------------------------------------
 
 void GameBehaviour::LateGameLoadIfNeeded() {
-    if (!IsPlayMode())
-        return;
+    if (!IsPlayMode()) return;
     Game* game = GetGame();
-    if (game && game->IsGameLoadedAtLeastOnce())
-        DoLoadGame();
+    if (game && game->IsGameLoadedAtLeastOnce()) DoLoadGame();
 }
 
 void GameBehaviour::LateGameStartIfNeeded() {
-    if (!IsPlayMode())
-        return;
+    if (!IsPlayMode()) return;
     Game* game = GetGame();
-    if (game && game->IsGameStarted())
-        DoGameStart();
+    if (game && game->IsGameStarted()) DoGameStart();
 }
 
 // --- Deliveries ---------------------------------------------------------------------------
 
 void GameBehaviour::DoLoadGame() {
-    if (IsDestroyed() || gameLoaded)
-        return;
-    if (!IsActiveAndEnabled())
-        return;
+    if (IsDestroyed() || gameLoaded) return;
+    if (!IsActiveAndEnabled()) return;
     gameLoaded = true;
     OnLoadGame();
-    if (gameStartedBeforeLoad)
-        DoGameStart();
+    if (gameStartedBeforeLoad) DoGameStart();
 }
 
 void GameBehaviour::DoGameStart() {
-    if (IsDestroyed() || gameStarted)
-        return;
+    if (IsDestroyed() || gameStarted) return;
     gameStarted = true;
     if (gameLoaded)
         OnGameStart();
@@ -112,8 +94,7 @@ void GameBehaviour::DoGameStart() {
 }
 
 void GameBehaviour::DoLoadGameEnd(bool reloadSceneAfter) {
-    if (IsDestroyed() || !gameLoaded)
-        return;
+    if (IsDestroyed() || !gameLoaded) return;
     gameStartedBeforeLoad = false;
     gameLoaded = false;
     OnLoadGameEnd(reloadSceneAfter);
@@ -126,20 +107,12 @@ void GameBehaviour::NotifyLoadGame() {
     DoLoadGame();
 }
 
-void GameBehaviour::NotifyLoadGameEnd(bool reloadSceneAfter) {
-    DoLoadGameEnd(reloadSceneAfter);
-}
+void GameBehaviour::NotifyLoadGameEnd(bool reloadSceneAfter) { DoLoadGameEnd(reloadSceneAfter); }
 
-void GameBehaviour::NotifyGameStart() {
-    DoGameStart();
-}
+void GameBehaviour::NotifyGameStart() { DoGameStart(); }
 
-void GameBehaviour::NotifyGameOver() {
-    OnGameOver();
-}
+void GameBehaviour::NotifyGameOver() { OnGameOver(); }
 
-void GameBehaviour::NotifyLevelCompleted() {
-    OnLevelCompleted();
-}
+void GameBehaviour::NotifyLevelCompleted() { OnLevelCompleted(); }
 
 }  // namespace kit

@@ -5,8 +5,7 @@ namespace kit {
 
 std::string_view EGameStateName(EGameState state) {
     for (const engine::EnumEntry& e : engine::EnumNames<EGameState>::entries)
-        if (e.value == static_cast<int>(state))
-            return e.name;
+        if (e.value == static_cast<int>(state)) return e.name;
     return {};
 }
 

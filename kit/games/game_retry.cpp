@@ -14,8 +14,7 @@ void GameRetry::Start() {
         return;
     }
     clickId_ = m_button->onClick.Subscribe([] {
-        if (Game* game = Game::Instance())
-            game->Restart();
+        if (Game* game = Game::Instance()) game->Restart();
     });
 }
 

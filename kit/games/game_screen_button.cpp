@@ -33,25 +33,21 @@ void GameScreenButton::Awake() {
     auto& trigger = GetGameObject().AddComponent<engine::PointerEventTrigger>();
     trigger.AddEntry(engine::PointerEventType::PointerDown,
                      [self](const engine::PointerEventData& data) {
-                         if (GameScreenButton* button = self.Get())
-                             button->OnPointerDown(data);
+                         if (GameScreenButton* button = self.Get()) button->OnPointerDown(data);
                      });
     trigger.AddEntry(engine::PointerEventType::PointerUp,
                      [self](const engine::PointerEventData& data) {
-                         if (GameScreenButton* button = self.Get())
-                             button->OnPointerUp(data);
+                         if (GameScreenButton* button = self.Get()) button->OnPointerUp(data);
                      });
 
     SetTextReceivesPointer(false);
     _isTheFirstInput = true;
-    if (engine::GetInput().GetMouseButton(0))
-        ignoreNextDown = true;
+    if (engine::GetInput().GetMouseButton(0)) ignoreNextDown = true;
 }
 
 void GameScreenButton::Start() {
     GameBehaviour::Start();
-    if (isDuplicate_)
-        return;
+    if (isDuplicate_) return;
 
     const engine::Input& input = engine::GetInput();
     const int width = input.ScreenWidth();
@@ -75,13 +71,11 @@ void GameScreenButton::Start() {
 
 void GameScreenButton::OnDestroy() {
     GameBehaviour::OnDestroy();
-    if (instance_ == this)
-        instance_.Reset();
+    if (instance_ == this) instance_.Reset();
 }
 
 void GameScreenButton::Update() {
-    if (isDuplicate_)
-        return;
+    if (isDuplicate_) return;
     const engine::Input& input = engine::GetInput();
     const glm::vec2 pointer = input.MousePosition();
     _mousePos = glm::vec3(pointer.x, pointer.y, 0.0f);
@@ -89,13 +83,11 @@ void GameScreenButton::Update() {
     if (!_isTheFirstInput || ui::KVTDebuggerBehavior::Instance() != nullptr ||
         !input.GetMouseButtonDown(0))
         return;
-    if (!TapOnTheGoodSection())
-        return;
+    if (!TapOnTheGoodSection()) return;
 
     pressed = true;
     // A press swallowed by ignoreNextDown is not the first tap: the title keeps waiting.
-    if (!ignoreNextDown)
-        _isTheFirstInput = false;
+    if (!ignoreNextDown) _isTheFirstInput = false;
     TriggerDown();
 }
 
@@ -123,21 +115,16 @@ void GameScreenButton::TriggerDown() {
         return;
     }
     Game* game = Game::Instance();
-    if (game && game->IsGamePlay())
-        onDownDuringGamePlay.Invoke();
-    if (handleRestart && game && game->CanRestart())
-        restartButtonDown = true;
-    if (game && game->IsCover())
-        game->GameStart();
+    if (game && game->IsGamePlay()) onDownDuringGamePlay.Invoke();
+    if (handleRestart && game && game->CanRestart()) restartButtonDown = true;
+    if (game && game->IsCover()) game->GameStart();
     onDown.Invoke();
 }
 
 void GameScreenButton::TriggerUp() {
     Game* game = Game::Instance();
-    if (game && game->IsGamePlay())
-        onUpDuringGamePlay.Invoke();
-    if (restartButtonDown && handleRestart && game && game->CanRestart())
-        game->Restart();
+    if (game && game->IsGamePlay()) onUpDuringGamePlay.Invoke();
+    if (restartButtonDown && handleRestart && game && game->CanRestart()) game->Restart();
     onUp.Invoke();
     restartButtonDown = false;
 }
@@ -148,16 +135,14 @@ void GameScreenButton::CanSkipLevelCompleted() {
 }
 
 void GameScreenButton::OnGameStart() {
-    if (isDuplicate_)
-        return;
+    if (isDuplicate_) return;
     _isTheFirstInput = false;
     handleRestart = false;
     SetTextReceivesPointer(false);
 }
 
 void GameScreenButton::OnGameOver() {
-    if (isDuplicate_)
-        return;
+    if (isDuplicate_) return;
     handleRestart = true;
     SetTextReceivesPointer(true);
 }
@@ -167,8 +152,7 @@ void GameScreenButton::OnLevelCompleted() {
 }
 
 void GameScreenButton::SetTextReceivesPointer(bool on) {
-    if (engine::Text* text = m_textRaycastTarget.Get())
-        text->SetRaycastTarget(on);
+    if (engine::Text* text = m_textRaycastTarget.Get()) text->SetRaycastTarget(on);
 }
 
 }  // namespace kit

@@ -10,16 +10,13 @@
 namespace kit {
 
 void UIState::SetActive(bool enable) {
-    if (engine::GameObject* object = defaultState.Get())
-        object->SetActive(enable);
+    if (engine::GameObject* object = defaultState.Get()) object->SetActive(enable);
     for (const auto& ref : overrideState)
-        if (engine::GameObject* object = ref.Get())
-            object->SetActive(enable);
+        if (engine::GameObject* object = ref.Get()) object->SetActive(enable);
 }
 
 void GameState::Awake() {
-    if (!engine::App().IsPlaying())
-        return;
+    if (!engine::App().IsPlaying()) return;
     stateChangeId_ = Game::OnGameStateChange.Subscribe([this] { OnGameStateChange(); });
     levelingId_ = LevelManager::OnUseLevelingChange.Subscribe([this] { OnUseLevelingChange(); });
     subscribed_ = true;
@@ -27,25 +24,21 @@ void GameState::Awake() {
 }
 
 void GameState::OnDestroy() {
-    if (!subscribed_)
-        return;
+    if (!subscribed_) return;
     Game::OnGameStateChange.Unsubscribe(stateChangeId_);
     LevelManager::OnUseLevelingChange.Unsubscribe(levelingId_);
     subscribed_ = false;
 }
 
 void GameState::OnGameStateChange() {
-    if (states.empty())
-        return;
+    if (states.empty()) return;
     Game* game = Game::Instance();
-    if (!game)
-        return;
+    if (!game) return;
     SwitchTo(static_cast<int>(game->State()));
 }
 
 void GameState::SwitchTo(int index) {
-    for (UIState& state : states)
-        state.SetActive(false);
+    for (UIState& state : states) state.SetActive(false);
     if (index >= 0 && static_cast<std::size_t>(index) < states.size()) {
         states[static_cast<std::size_t>(index)].SetActive(true);
     } else if (!missingEntryReported_) {

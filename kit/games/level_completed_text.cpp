@@ -7,8 +7,7 @@ namespace kit {
 
 void LevelCompletedText::Awake() {
     m_text = GetComponent<engine::Text>();
-    if (m_text)
-        m_text->SetText("Level " + LevelManager::LevelIDCompleted() + " completed!");
+    if (m_text) m_text->SetText("Level " + LevelManager::LevelIDCompleted() + " completed!");
 }
 
 }  // namespace kit

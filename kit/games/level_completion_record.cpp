@@ -18,8 +18,7 @@ const engine::Application* watchedApplication = nullptr;
 void LevelCompletionRecord::Record(int level) {
     recorded = level;
     engine::Application& app = engine::App();
-    if (watchedApplication == &app)
-        return;
+    if (watchedApplication == &app) return;
     watchedApplication = &app;
     app.Quitting.Subscribe([] {
         recorded.reset();
@@ -27,12 +26,8 @@ void LevelCompletionRecord::Record(int level) {
     });
 }
 
-std::optional<int> LevelCompletionRecord::Recorded() {
-    return recorded;
-}
+std::optional<int> LevelCompletionRecord::Recorded() { return recorded; }
 
-void LevelCompletionRecord::Forget() {
-    recorded.reset();
-}
+void LevelCompletionRecord::Forget() { recorded.reset(); }
 
 }  // namespace kit

@@ -15,8 +15,7 @@ void LevelLoader::Awake() {
     int n = LevelManager::Level();
     engine::Log::Info("Loading level " + std::to_string(n));
     // A negative stored level (set by hand) is out of range too: index 0 is not a level scene.
-    if (n < 0 || n >= levelCount)
-        n = engine::Random::Range(0, levelCount);
+    if (n < 0 || n >= levelCount) n = engine::Random::Range(0, levelCount);
     engine::Scenes().LoadScene(n + 1);
 }
 

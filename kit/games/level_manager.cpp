@@ -23,32 +23,16 @@ int WrappingAdd(int a, int b) {
 
 // --- Counters -----------------------------------------------------------------------------
 
-int LevelManager::Level() {
-    return engine::Prefs().GetInt(LEVEL_KEY_SAVE, 0);
-}
-void LevelManager::SetLevel(int value) {
-    engine::Prefs().SetInt(LEVEL_KEY_SAVE, value);
-}
-int LevelManager::Chapter() {
-    return engine::Prefs().GetInt(CHAPTER_KEY_SAVE, 0);
-}
-void LevelManager::SetChapter(int value) {
-    engine::Prefs().SetInt(CHAPTER_KEY_SAVE, value);
-}
-int LevelManager::RealLevel() {
-    return engine::Prefs().GetInt(LEVELREAL_KEY_SAVE, 0);
-}
-void LevelManager::SetRealLevel(int value) {
-    engine::Prefs().SetInt(LEVELREAL_KEY_SAVE, value);
-}
+int LevelManager::Level() { return engine::Prefs().GetInt(LEVEL_KEY_SAVE, 0); }
+void LevelManager::SetLevel(int value) { engine::Prefs().SetInt(LEVEL_KEY_SAVE, value); }
+int LevelManager::Chapter() { return engine::Prefs().GetInt(CHAPTER_KEY_SAVE, 0); }
+void LevelManager::SetChapter(int value) { engine::Prefs().SetInt(CHAPTER_KEY_SAVE, value); }
+int LevelManager::RealLevel() { return engine::Prefs().GetInt(LEVELREAL_KEY_SAVE, 0); }
+void LevelManager::SetRealLevel(int value) { engine::Prefs().SetInt(LEVELREAL_KEY_SAVE, value); }
 
-int LevelManager::LevelSeed() {
-    return WrappingAdd(Level(), Chapter());
-}
+int LevelManager::LevelSeed() { return WrappingAdd(Level(), Chapter()); }
 
-std::string LevelManager::LevelID() {
-    return FormatLevelId(std::int64_t{Level()} + 1);
-}
+std::string LevelManager::LevelID() { return FormatLevelId(std::int64_t{Level()} + 1); }
 
 std::string LevelManager::LevelIDCompleted() {
     // Without a record, no live LevelManager has advanced the counters since the last start,
@@ -77,8 +61,7 @@ void LevelManager::OnAwake() {
 }
 
 void LevelManager::OnAwakeEnd() {
-    if (instance_.Get() == this)
-        instance_.Reset();
+    if (instance_.Get() == this) instance_.Reset();
     Game::OnLevelCompleted.Unsubscribe(levelCompletedId_);
     Game::OnLevelCompletedEnd.Unsubscribe(levelCompletedEndId_);
     Game::OnGameOverEnd.Unsubscribe(gameOverEndId_);
@@ -93,9 +76,7 @@ void LevelManager::OnGameStart() {
 
 // --- Listeners ----------------------------------------------------------------------------
 
-void LevelManager::HandleLevelCompleted() {
-    LevelCompletionRecord::Record(Level());
-}
+void LevelManager::HandleLevelCompleted() { LevelCompletionRecord::Record(Level()); }
 
 void LevelManager::HandleLevelCompletedEnd() {
     if (useChapter) {
@@ -111,8 +92,7 @@ void LevelManager::HandleLevelCompletedEnd() {
 }
 
 void LevelManager::HandleGameOverEnd() {
-    if (!leveling && incrementLevelOnEndlessGameOver)
-        SetLevel(WrappingAdd(Level(), 1));
+    if (!leveling && incrementLevelOnEndlessGameOver) SetLevel(WrappingAdd(Level(), 1));
 }
 
 }  // namespace kit

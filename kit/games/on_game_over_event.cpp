@@ -5,8 +5,7 @@ namespace kit {
 
 void OnGameOverEvent::OnGameOver() {
     GameBehaviour::OnGameOver();
-    if (OnGameOverWiredEvent.IsSet())
-        OnGameOverWiredEvent.Invoke();
+    if (OnGameOverWiredEvent.IsSet()) OnGameOverWiredEvent.Invoke();
 }
 
 }  // namespace kit

@@ -5,8 +5,7 @@ namespace kit {
 
 void OnGameStartEvent::OnGameStart() {
     GameBehaviour::OnGameStart();
-    if (OnGameStartWiredEvent.IsSet())
-        OnGameStartWiredEvent.Invoke();
+    if (OnGameStartWiredEvent.IsSet()) OnGameStartWiredEvent.Invoke();
 }
 
 }  // namespace kit

@@ -5,8 +5,7 @@ namespace kit {
 
 void OnLevelCompletedEvent::OnLevelCompleted() {
     GameBehaviour::OnLevelCompleted();
-    if (OnLevelCompletedWiredEvent.IsSet())
-        OnLevelCompletedWiredEvent.Invoke();
+    if (OnLevelCompletedWiredEvent.IsSet()) OnLevelCompletedWiredEvent.Invoke();
 }
 
 }  // namespace kit

@@ -9,12 +9,10 @@ namespace {
 
 std::vector<int> ValuesBetween(int min, int max) {
     std::vector<int> values;
-    if (min > max)
-        return values;
+    if (min > max) return values;
     values.reserve(static_cast<std::size_t>(static_cast<long long>(max) - min + 1));
     // Counting in a wider type keeps max == INT_MAX from overflowing the loop variable.
-    for (long long v = min; v <= max; ++v)
-        values.push_back(static_cast<int>(v));
+    for (long long v = min; v <= max; ++v) values.push_back(static_cast<int>(v));
     return values;
 }
 
@@ -29,8 +27,7 @@ ShuffleIntList::ShuffleIntList(int loopCount, const std::vector<int>& listIntAtS
 }
 
 void ShuffleIntList::BuildShuffleIntList(int loopCount, const std::vector<int>& listIntAtShuffle) {
-    if (loopCount < 1)
-        return;
+    if (loopCount < 1) return;
     std::vector<int> sequence;
     int last = 0;
     FillIndiceList(sequence, CreateShuffleList(listIntAtShuffle), last);
@@ -58,8 +55,7 @@ std::vector<int> ShuffleIntList::CreateShuffleList(const std::vector<int>& indic
                                                    int lastIndexToRemove) {
     std::vector<int> copy = indices;
     auto it = std::find(copy.begin(), copy.end(), lastIndexToRemove);
-    if (it != copy.end())
-        copy.erase(it);
+    if (it != copy.end()) copy.erase(it);
     Shuffle(copy);
     return copy;
 }

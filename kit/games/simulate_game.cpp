@@ -10,11 +10,9 @@ void SimulateGame::OnGUI(engine::DebugGui& gui) {
     (void)gui;
     const engine::Input& input = engine::GetInput();
     if (input.GetKeyDown(InputLevelCompleted))
-        if (Game* game = Game::Instance())
-            game->LevelCompleted();
+        if (Game* game = Game::Instance()) game->LevelCompleted();
     if (input.GetKeyDown(InputLevelGameOver))
-        if (Game* game = Game::Instance())
-            game->GameOver();
+        if (Game* game = Game::Instance()) game->GameOver();
 }
 
 }  // namespace kit

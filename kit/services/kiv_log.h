@@ -24,13 +24,11 @@ public:
     // written as it stands with a note; it never raises.
     template <class M>
     static void Log(const M& message) {
-        if (ShowLines())
-            engine::Log::Info(Line(message));
+        if (ShowLines()) engine::Log::Info(Line(message));
     }
     template <class M>
     static void Log(const M& message, const engine::Object* context) {
-        if (ShowLines())
-            engine::Log::Info(Line(message), context);
+        if (ShowLines()) engine::Log::Info(Line(message), context);
     }
     template <class... Args>
     static void LogFormat(std::string_view format, const Args&... args) {
@@ -40,13 +38,11 @@ public:
 
     template <class M>
     static void LogWarning(const M& message) {
-        if (ShowLines())
-            engine::Log::Warning(Line(message));
+        if (ShowLines()) engine::Log::Warning(Line(message));
     }
     template <class M>
     static void LogWarning(const M& message, const engine::Object* context) {
-        if (ShowLines())
-            engine::Log::Warning(Line(message), context);
+        if (ShowLines()) engine::Log::Warning(Line(message), context);
     }
     template <class... Args>
     static void LogWarningFormat(std::string_view format, const Args&... args) {

@@ -25,8 +25,7 @@ requires std::is_enum_v<E> std::string EnumText(E value) {
     const auto number = static_cast<std::underlying_type_t<E>>(value);
     if constexpr (NamedEnum<E>) {
         for (const engine::EnumEntry& entry : engine::EnumNames<E>::entries)
-            if (entry.value == static_cast<int>(number))
-                return std::string(entry.name);
+            if (entry.value == static_cast<int>(number)) return std::string(entry.name);
     }
     return fmt::format("{}", number);
 }

@@ -22,8 +22,7 @@ void KivRatingManager::Awake() {
 }
 
 void KivRatingManager::OnDestroy() {
-    if (instance_.Get() == this)
-        instance_.Reset();
+    if (instance_.Get() == this) instance_.Reset();
 }
 
 void KivRatingManager::Initialize() {
@@ -54,8 +53,7 @@ void KivRatingManager::Initialize() {
 void KivRatingManager::NotifyShowRatePanelOpportunity(bool success) {
     KivLog::Log(std::string("Kiv Rating Manager : Try to show Rate Panel with showRatePanel = ") +
                 (success ? "True" : "False"));
-    if (!success)
-        return;
+    if (!success) return;
     TryToShowRatePanel();
 }
 
@@ -65,8 +63,6 @@ void KivRatingManager::TryToShowRatePanel() {
     ShowRatePanel();
 }
 
-void KivRatingManager::ShowRatePanel() {
-    engine::Runtime::Current().GetRatePrompt().Show();
-}
+void KivRatingManager::ShowRatePanel() { engine::Runtime::Current().GetRatePrompt().Show(); }
 
 }  // namespace kit

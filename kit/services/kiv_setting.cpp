@@ -38,15 +38,13 @@ void WarnLoadFault(std::string_view what) {
 }  // namespace
 
 KivSettingData* KivSetting::Instance() {
-    if (!kivSettingData_)
-        InitializeKivSettingData();
+    if (!kivSettingData_) InitializeKivSettingData();
     return kivSettingData_.Get();
 }
 
 void KivSetting::InitializeKivSettingData() {
     engine::Runtime* runtime = engine::Runtime::TryCurrent();
-    if (!runtime)
-        return;
+    if (!runtime) return;
     try {
         kivSettingData_ = runtime->Resources().Load<KivSettingData>(ASSET_NAME);
     } catch (const std::exception& e) {
@@ -66,23 +64,15 @@ void KivSetting::SetConsentPrivacy(bool consent) {
     engine::Runtime::Current().Prefs().SetInt(SAVEKEY_PRIVACY_CONSENT, consent ? 1 : 0);
 }
 
-std::string KivSetting::Version() {
-    return RecordOrDefaults().Version();
-}
+std::string KivSetting::Version() { return RecordOrDefaults().Version(); }
 bool KivSetting::ShowKivGameKitLogInEditor() {
     return RecordOrDefaults().ShowKivGameKitLogInEditor();
 }
 bool KivSetting::ShowKivGameKitLogInBuild() {
     return RecordOrDefaults().ShowKivGameKitLogInBuild();
 }
-std::string KivSetting::AppId() {
-    return RecordOrDefaults().AppId();
-}
-bool KivSetting::UseRating() {
-    return RecordOrDefaults().UseRating();
-}
-bool KivSetting::UseNotification() {
-    return RecordOrDefaults().UseNotification();
-}
+std::string KivSetting::AppId() { return RecordOrDefaults().AppId(); }
+bool KivSetting::UseRating() { return RecordOrDefaults().UseRating(); }
+bool KivSetting::UseNotification() { return RecordOrDefaults().UseNotification(); }
 
 }  // namespace kit

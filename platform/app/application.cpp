@@ -33,9 +33,7 @@ namespace {
 
 const char* kDmiProductName = "/sys/devices/virtual/dmi/id/product_name";
 
-bool IsSet(const char* value) {
-    return value && *value;
-}
+bool IsSet(const char* value) { return value && *value; }
 
 std::string OrDefault(const std::string& value, const char* fallback) {
     return value.empty() ? std::string(fallback) : value;
@@ -43,33 +41,28 @@ std::string OrDefault(const std::string& value, const char* fallback) {
 
 std::string Trim(std::string text) {
     auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.pop_back();
     std::size_t start = 0;
-    while (start < text.size() && isSpace(static_cast<unsigned char>(text[start])))
-        ++start;
+    while (start < text.size() && isSpace(static_cast<unsigned char>(text[start]))) ++start;
     return text.substr(start);
 }
 
 std::string ReadDeviceModel() {
     std::ifstream in(kDmiProductName);
     std::string line;
-    if (in)
-        std::getline(in, line);
+    if (in) std::getline(in, line);
     line = Trim(line);
     return line.empty() ? "Linux PC" : line;
 }
 
 std::string ReadOperatingSystem() {
     utsname info{};
-    if (uname(&info) != 0)
-        return "Linux";
+    if (uname(&info) != 0) return "Linux";
     return std::string(info.sysname) + " " + info.release + " " + info.machine;
 }
 
 std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); IsSet(home))
-        return home;
+    if (const char* home = std::getenv("HOME"); IsSet(home)) return home;
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
@@ -92,8 +85,7 @@ bool IsLinkLocal(const sockaddr* address) {
 
 const char* NetworkReachabilityName(NetworkReachability reachability) {
     switch (reachability) {
-        case NetworkReachability::NotReachable:
-            return "NotReachable";
+        case NetworkReachability::NotReachable: return "NotReachable";
         case NetworkReachability::ReachableViaCarrierDataNetwork:
             return "ReachableViaCarrierDataNetwork";
         case NetworkReachability::ReachableViaLocalAreaNetwork:
@@ -115,8 +107,7 @@ Application::Application(ApplicationConfig config)
 NetworkReachability Application::InternetReachability() const {
     {
         std::lock_guard lock(reachabilityMutex_);
-        if (reachabilityOverride_)
-            return *reachabilityOverride_;
+        if (reachabilityOverride_) return *reachabilityOverride_;
     }
     return ReachabilityOf(ListNetworkInterfaces());
 }
@@ -127,8 +118,7 @@ void Application::SetReachabilityOverride(std::optional<NetworkReachability> rea
 }
 
 void Application::NotifyQuit() {
-    if (quitting_.exchange(true))
-        return;
+    if (quitting_.exchange(true)) return;
     Quitting.Invoke();
 }
 
@@ -142,10 +132,8 @@ fs::path Application::DefaultPersistentDataPath(std::string_view productName,
     // The product name is one folder, whatever it contains.
     std::string folder(productName);
     for (char& c : folder)
-        if (c == '/')
-            c = '_';
-    if (folder.empty() || folder == "." || folder == "..")
-        folder = "_" + folder;
+        if (c == '/') c = '_';
+    if (folder.empty() || folder == "." || folder == "..") folder = "_" + folder;
 
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     if (IsSet(xdgDataHome) && fs::path(xdgDataHome).is_absolute())
@@ -157,14 +145,12 @@ fs::path Application::DefaultPersistentDataPath(std::string_view productName,
 std::string Application::LanguageFromLocale(const char* lcAll, const char* lcMessages,
                                             const char* lang) {
     const char* locale = IsSet(lcAll) ? lcAll : IsSet(lcMessages) ? lcMessages : lang;
-    if (!IsSet(locale))
-        return "en";
+    if (!IsSet(locale)) return "en";
     std::string code;
     for (const char* p = locale; *p && *p != '_' && *p != '.' && *p != '@' && *p != '-'; ++p)
         code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
     bool letters = code.size() == 2 || code.size() == 3;
-    for (char c : code)
-        letters = letters && c >= 'a' && c <= 'z';
+    for (char c : code) letters = letters && c >= 'a' && c <= 'z';
     // "C" is one letter and fails the test; "POSIX" is five.
     return letters ? code : "en";
 }
@@ -173,8 +159,7 @@ NetworkReachability Application::ReachabilityOf(
     const std::vector<NetworkInterfaceInfo>& interfaces) {
     bool carrier = false;
     for (const NetworkInterfaceInfo& i : interfaces) {
-        if (!i.up || !i.running || i.loopback || !i.hasAddress)
-            continue;
+        if (!i.up || !i.running || i.loopback || !i.hasAddress) continue;
         if (i.name.rfind("ww", 0) == 0)
             carrier = true;
         else
@@ -186,13 +171,11 @@ NetworkReachability Application::ReachabilityOf(
 
 std::vector<NetworkInterfaceInfo> Application::ListNetworkInterfaces() {
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return {};
+    if (getifaddrs(&list) != 0) return {};
     // getifaddrs lists one entry per address; merge them by interface name.
     std::map<std::string, NetworkInterfaceInfo> byName;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_name)
-            continue;
+        if (!a->ifa_name) continue;
         NetworkInterfaceInfo& info = byName[a->ifa_name];
         info.name = a->ifa_name;
         info.up = info.up || (a->ifa_flags & IFF_UP);
@@ -206,8 +189,7 @@ std::vector<NetworkInterfaceInfo> Application::ListNetworkInterfaces() {
     freeifaddrs(list);
     std::vector<NetworkInterfaceInfo> result;
     result.reserve(byName.size());
-    for (auto& [name, info] : byName)
-        result.push_back(std::move(info));
+    for (auto& [name, info] : byName) result.push_back(std::move(info));
     return result;
 }
 

@@ -27,8 +27,7 @@ public:
     Ref(T& object) : Ref(&object) {}
 
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     // The object, or nullptr once it has been destroyed.
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
@@ -51,7 +50,9 @@ public:
 private:
     T& Checked() const {
         T* p = Get();
-        if (!p) throw MissingReferenceError("the referenced object has been destroyed or was never set");
+        if (!p)
+            throw MissingReferenceError(
+                "the referenced object has been destroyed or was never set");
         return *p;
     }
 

@@ -15,18 +15,13 @@ namespace engine::device {
 
 namespace {
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string Trim(std::string_view text) {
     const char* space = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(space);
     return std::string(text.substr(first, last - first + 1));
 }
@@ -53,8 +48,7 @@ std::string CountryFromLocale(std::string_view locale) {
             start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
         if (part.size() == 2 && IsAsciiLetter(part[0]) && IsAsciiLetter(part[1])) {
             std::string region(part);
-            for (char& c : region)
-                c = static_cast<char>(c & ~0x20);  // ASCII upper case
+            for (char& c : region) c = static_cast<char>(c & ~0x20);  // ASCII upper case
             return region;
         }
         if (part.size() == 3 && std::all_of(part.begin(), part.end(), IsAsciiDigit))
@@ -67,8 +61,7 @@ std::string CountryFromLocale(std::string_view locale) {
 std::string CountryCode() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value)
-            return CountryFromLocale(value);
+        if (value && *value) return CountryFromLocale(value);
     }
     return {};
 }
@@ -78,8 +71,7 @@ std::string DeviceModelFromFile(const std::filesystem::path& productNameFile) {
     std::string line;
     if (in && std::getline(in, line)) {
         std::string model = Trim(line);
-        if (!model.empty())
-            return model;
+        if (!model.empty()) return model;
     }
     return kModelFallback;
 }
@@ -90,20 +82,17 @@ std::string DeviceModel() {
 
 std::string OperatingSystem() {
     utsname info{};
-    if (::uname(&info) != 0)
-        return "Linux";
+    if (::uname(&info) != 0) return "Linux";
     return std::string(info.sysname) + " " + info.release + " " + info.machine;
 }
 
 std::vector<NetworkInterface> ListNetworkInterfaces() {
     std::vector<NetworkInterface> result;
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return result;
+    if (::getifaddrs(&list) != 0) return result;
     // One entry per address; merged by interface name, in the order first seen.
     for (const ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_name)
-            continue;
+        if (!a->ifa_name) continue;
         auto it = std::find_if(result.begin(), result.end(),
                                [&](const NetworkInterface& i) { return i.name == a->ifa_name; });
         if (it == result.end()) {
@@ -128,8 +117,6 @@ bool IsConnected(const std::vector<NetworkInterface>& interfaces) {
     });
 }
 
-bool HasNetworkConnection() {
-    return IsConnected(ListNetworkInterfaces());
-}
+bool HasNetworkConnection() { return IsConnected(ListNetworkInterfaces()); }
 
 }  // namespace engine::device

@@ -33,8 +33,7 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -55,8 +54,7 @@ int WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return errno;
         }
         data.remove_prefix(static_cast<std::size_t>(n));
@@ -66,8 +64,7 @@ int WriteAll(int fd, std::string_view data) {
 
 int SyncFd(int fd) {
     while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return errno;
+        if (errno != EINTR) return errno;
     }
     return 0;
 }
@@ -85,20 +82,16 @@ bool FileExists(const fs::path& file) {
 }
 
 void CreateDirectories(const fs::path& dir) {
-    if (dir.empty())
-        throw FileError(dir, "Cannot create a folder with an empty path");
+    if (dir.empty()) throw FileError(dir, "Cannot create a folder with an empty path");
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec && !DirectoryExists(dir))
-        Fail(dir, "Cannot create the folder", ec.value());
-    if (!DirectoryExists(dir))
-        Fail(dir, "Cannot create the folder", ENOTDIR);
+    if (ec && !DirectoryExists(dir)) Fail(dir, "Cannot create the folder", ec.value());
+    if (!DirectoryExists(dir)) Fail(dir, "Cannot create the folder", ENOTDIR);
 }
 
 void SortOldestFirst(std::vector<FileEntry>& entries) {
     std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
-        if (a.created != b.created)
-            return a.created < b.created;
+        if (a.created != b.created) return a.created < b.created;
         return a.name < b.name;
     });
 }
@@ -106,8 +99,7 @@ void SortOldestFirst(std::vector<FileEntry>& entries) {
 std::vector<FileEntry> ListFiles(const fs::path& dir) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
-    if (ec)
-        Fail(dir, "Cannot list the folder", ec.value());
+    if (ec) Fail(dir, "Cannot list the folder", ec.value());
 
     std::vector<FileEntry> entries;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -115,12 +107,10 @@ std::vector<FileEntry> ListFiles(const fs::path& dir) {
         struct statx info {};
         if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT,
                     STATX_TYPE | STATX_MTIME | STATX_BTIME, &info) != 0) {
-            if (errno == ENOENT)
-                continue;  // deleted meanwhile
+            if (errno == ENOENT) continue;  // deleted meanwhile
             Fail(path, "Cannot read the attributes of", errno);
         }
-        if (!S_ISREG(info.stx_mode))
-            continue;
+        if (!S_ISREG(info.stx_mode)) continue;
         FileEntry entry;
         entry.name = path.filename().string();
         entry.path = path;
@@ -128,23 +118,19 @@ std::vector<FileEntry> ListFiles(const fs::path& dir) {
         entry.created = ToTimePoint(entry.createdIsBirthTime ? info.stx_btime : info.stx_mtime);
         entries.push_back(std::move(entry));
     }
-    if (ec)
-        Fail(dir, "Cannot list the folder", ec.value());
+    if (ec) Fail(dir, "Cannot list the folder", ec.value());
     SortOldestFirst(entries);
     return entries;
 }
 
 void AppendText(const fs::path& file, std::string_view text, Sync sync) {
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    if (!fd.IsOpen())
-        Fail(file, "Cannot open for appending", errno);
+    if (!fd.IsOpen()) Fail(file, "Cannot open for appending", errno);
     struct stat before {};
-    if (::fstat(fd.Get(), &before) != 0)
-        Fail(file, "Cannot append to", errno);
+    if (::fstat(fd.Get(), &before) != 0) Fail(file, "Cannot append to", errno);
 
     int error = WriteAll(fd.Get(), text);
-    if (error == 0 && sync == Sync::Durable)
-        error = SyncFd(fd.Get());
+    if (error == 0 && sync == Sync::Durable) error = SyncFd(fd.Get());
     if (error != 0) {
         // Take back a partial write, so the next append does not continue a broken line.
         if (::ftruncate(fd.Get(), before.st_size) != 0) {
@@ -152,35 +138,29 @@ void AppendText(const fs::path& file, std::string_view text, Sync sync) {
         }
         Fail(file, "Cannot append to", error);
     }
-    if (int closeError = fd.Close(); closeError != 0)
-        Fail(file, "Cannot append to", closeError);
+    if (int closeError = fd.Close(); closeError != 0) Fail(file, "Cannot append to", closeError);
 }
 
 std::string ReadAllText(const fs::path& file) {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        Fail(file, "Cannot read", errno);
+    if (!fd.IsOpen()) Fail(file, "Cannot read", errno);
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             Fail(file, "Cannot read", errno);
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         content.append(buffer, static_cast<std::size_t>(n));
     }
     return content;
 }
 
 bool DeleteFile(const fs::path& file) {
-    if (::unlink(file.c_str()) == 0)
-        return true;
-    if (errno == ENOENT)
-        return false;
+    if (::unlink(file.c_str()) == 0) return true;
+    if (errno == ENOENT) return false;
     Fail(file, "Cannot delete", errno);
 }
 
@@ -191,23 +171,18 @@ void WriteFileAtomically(const fs::path& file, std::string_view content) {
                                  std::to_string(::getpid()) + "-" + std::to_string(counter++));
 
     FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!fd.IsOpen())
-        Fail(file, "Cannot write", errno);
+    if (!fd.IsOpen()) Fail(file, "Cannot write", errno);
     int error = WriteAll(fd.Get(), content);
-    if (error == 0)
-        error = SyncFd(fd.Get());
-    if (int closeError = fd.Close(); error == 0)
-        error = closeError;
-    if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0)
-        error = errno;
+    if (error == 0) error = SyncFd(fd.Get());
+    if (int closeError = fd.Close(); error == 0) error = closeError;
+    if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
         Fail(file, "Cannot write", error);
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
     FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.IsOpen())
-        SyncFd(dirFd.Get());
+    if (dirFd.IsOpen()) SyncFd(dirFd.Get());
 }
 
 }  // namespace engine::files

@@ -29,16 +29,12 @@ void EnsureCurlInitialised() {
                                  curl_easy_strerror(result));
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
+    if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
-            return false;
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
     return true;
 }
 
@@ -56,8 +52,7 @@ bool HasHeaderNoCase(const HttpRequest& request, std::string_view name) {
 std::string RefusalReason(const HttpRequest& request) {
     if (!StartsWithNoCase(request.url, "https://"))
         return "refused: only https:// URLs are sent, not '" + request.url + "'";
-    if (HasControlBreak(request.url))
-        return "refused: the URL contains a line break";
+    if (HasControlBreak(request.url)) return "refused: the URL contains a line break";
     for (const auto& [name, value] : request.headers) {
         if (name.empty() || name.find_first_of(": \t") != std::string::npos ||
             HasControlBreak(name))
@@ -91,8 +86,7 @@ struct HttpClient::Impl {
         HttpResult result;
 
         ~Transfer() {
-            if (easy)
-                curl_easy_cleanup(easy);
+            if (easy) curl_easy_cleanup(easy);
             curl_slist_free_all(headers);
         }
     };
@@ -106,12 +100,10 @@ struct HttpClient::Impl {
     bool shutDown = false;
 
     explicit Impl(HttpClientOptions o) : options(std::move(o)) {
-        if (options.maxConnections < 1)
-            options.maxConnections = 1;
+        if (options.maxConnections < 1) options.maxConnections = 1;
         EnsureCurlInitialised();
         multi = curl_multi_init();
-        if (!multi)
-            throw std::runtime_error("cannot create a libcurl multi handle");
+        if (!multi) throw std::runtime_error("cannot create a libcurl multi handle");
         const long limit = options.maxConnections;
         curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, limit);
         curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, limit);
@@ -119,8 +111,7 @@ struct HttpClient::Impl {
     }
 
     ~Impl() {
-        for (auto& [easy, transfer] : active)
-            curl_multi_remove_handle(multi, easy);
+        for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
         active.clear();
         curl_multi_cleanup(multi);
     }
@@ -144,8 +135,7 @@ struct HttpClient::Impl {
     // Builds the curl handle; an error text when that fails.
     std::string Prepare(Transfer& t) {
         t.easy = curl_easy_init();
-        if (!t.easy)
-            return "cannot create a libcurl handle";
+        if (!t.easy) return "cannot create a libcurl handle";
         const HttpRequest& r = t.request;
         t.maxResponseBytes = options.maxResponseBytes;
         const auto timeout = r.timeout.count() > 0 ? r.timeout : options.defaultTimeout;
@@ -154,26 +144,22 @@ struct HttpClient::Impl {
             // curl drops a header written "Name:"; "Name;" sends it with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
             curl_slist* grown = curl_slist_append(t.headers, line.c_str());
-            if (!grown)
-                return "out of memory while building the headers";
+            if (!grown) return "out of memory while building the headers";
             t.headers = grown;
         }
         // No header the caller did not ask for: no form content type on a POST, and no
         // "Expect: 100-continue" round trip before a larger body.
         for (const char* suppressed : {"Content-Type", "Expect"}) {
-            if (HasHeaderNoCase(r, suppressed))
-                continue;
+            if (HasHeaderNoCase(r, suppressed)) continue;
             curl_slist* grown =
                 curl_slist_append(t.headers, (std::string(suppressed) + ":").c_str());
-            if (!grown)
-                return "out of memory while building the headers";
+            if (!grown) return "out of memory while building the headers";
             t.headers = grown;
         }
 
         CURLcode c = CURLE_OK;
         auto set = [&](CURLoption option, auto value) {
-            if (c == CURLE_OK)
-                c = curl_easy_setopt(t.easy, option, value);
+            if (c == CURLE_OK) c = curl_easy_setopt(t.easy, option, value);
         };
         set(CURLOPT_URL, r.url.c_str());
         set(CURLOPT_PROTOCOLS_STR, "https");
@@ -182,8 +168,7 @@ struct HttpClient::Impl {
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options.caFile.empty())
-            set(CURLOPT_CAINFO, options.caFile.c_str());
+        if (!options.caFile.empty()) set(CURLOPT_CAINFO, options.caFile.c_str());
         set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
         set(CURLOPT_ERRORBUFFER, t.errorBuffer);
         set(CURLOPT_WRITEFUNCTION, &Impl::OnBody);
@@ -224,15 +209,12 @@ struct HttpClient::Impl {
     void Perform() {
         int running = 0;
         CURLMcode m = curl_multi_perform(multi, &running);
-        if (m != CURLM_OK)
-            Log::Error(std::string("HTTP client: ") + curl_multi_strerror(m));
+        if (m != CURLM_OK) Log::Error(std::string("HTTP client: ") + curl_multi_strerror(m));
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE)
-                continue;
+            if (msg->msg != CURLMSG_DONE) continue;
             auto it = active.find(msg->easy_handle);
-            if (it == active.end())
-                continue;
+            if (it == active.end()) continue;
             TransferPtr t = std::move(it->second);
             active.erase(it);
             const CURLcode code = msg->data.result;
@@ -259,8 +241,7 @@ struct HttpClient::Impl {
         }
         r.status = status;
         r.body = std::move(t.responseBody);
-        if (status >= 400)
-            r.error = "HTTP error " + std::to_string(status);
+        if (status >= 400) r.error = "HTTP error " + std::to_string(status);
         return r;
     }
 
@@ -268,8 +249,7 @@ struct HttpClient::Impl {
         std::vector<TransferPtr> batch;
         batch.swap(finished);
         for (TransferPtr& t : batch) {
-            if (!t->callback)
-                continue;
+            if (!t->callback) continue;
             try {
                 t->callback(t->result);
             } catch (const std::exception& e) {
@@ -302,8 +282,7 @@ HttpClient::~HttpClient() {
     impl_->CancelAll();
     // Callbacks may still queue (refused) requests; each gets its one call, unless callbacks
     // keep sending for ever, which must not hang the exit.
-    for (int round = 0; round < 100 && !impl_->finished.empty(); ++round)
-        impl_->Deliver();
+    for (int round = 0; round < 100 && !impl_->finished.empty(); ++round) impl_->Deliver();
     if (!impl_->finished.empty())
         Log::Warning("HTTP client destroyed while its callbacks kept sending requests");
 }
@@ -311,9 +290,7 @@ HttpClient::~HttpClient() {
 void HttpClient::SetCaFile(std::filesystem::path caFile) {
     impl_->options.caFile = std::move(caFile);
 }
-const std::filesystem::path& HttpClient::CaFile() const {
-    return impl_->options.caFile;
-}
+const std::filesystem::path& HttpClient::CaFile() const { return impl_->options.caFile; }
 void HttpClient::SetDefaultTimeout(std::chrono::milliseconds timeout) {
     impl_->options.defaultTimeout = timeout;
 }
@@ -343,12 +320,9 @@ std::size_t HttpClient::Poll() {
 }
 
 void HttpClient::WaitForActivity(std::chrono::milliseconds timeout) {
-    if (!impl_->finished.empty())
-        return;
-    if (!impl_->shutDown)
-        impl_->StartWaiting();
-    if (impl_->active.empty())
-        return;
+    if (!impl_->finished.empty()) return;
+    if (!impl_->shutDown) impl_->StartWaiting();
+    if (impl_->active.empty()) return;
     const long long ms = std::clamp<long long>(timeout.count(), 0, 60'000);
     curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(ms), nullptr);
 }
@@ -362,12 +336,10 @@ void HttpClient::Shutdown(std::chrono::milliseconds grace) {
             impl_->StartWaiting();
             impl_->Perform();
             impl_->Deliver();
-            if (impl_->active.empty() && impl_->waiting.empty())
-                break;
+            if (impl_->active.empty() && impl_->waiting.empty()) break;
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                break;
+            if (left.count() <= 0) break;
             curl_multi_poll(impl_->multi, nullptr, 0,
                             static_cast<int>(std::min<long long>(left.count(), 100)), nullptr);
         }
@@ -376,16 +348,12 @@ void HttpClient::Shutdown(std::chrono::milliseconds grace) {
     impl_->Deliver();
 }
 
-bool HttpClient::IsShutDown() const {
-    return impl_->shutDown;
-}
+bool HttpClient::IsShutDown() const { return impl_->shutDown; }
 
 std::size_t HttpClient::PendingCount() const {
     return impl_->waiting.size() + impl_->active.size() + impl_->finished.size();
 }
 
-std::size_t HttpClient::ActiveCount() const {
-    return impl_->active.size();
-}
+std::size_t HttpClient::ActiveCount() const { return impl_->active.size(); }
 
 }  // namespace engine

@@ -9,8 +9,7 @@ HttpSystem::HttpSystem(HttpClientOptions options, std::chrono::milliseconds shut
     : client_(std::make_unique<HttpClient>(std::move(options))), shutdownGrace_(shutdownGrace) {}
 
 HttpSystem& HttpSystem::Of(Runtime& runtime) {
-    if (auto* existing = runtime.GetSystem<HttpSystem>())
-        return *existing;
+    if (auto* existing = runtime.GetSystem<HttpSystem>()) return *existing;
     return static_cast<HttpSystem&>(runtime.AddSystem(std::make_unique<HttpSystem>()));
 }
 

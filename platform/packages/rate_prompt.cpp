@@ -43,8 +43,7 @@ std::string PercentEncode(std::string_view text) {
 std::optional<RatePromptAnswer> ParseAnswer(std::string_view text) {
     for (RatePromptAnswer a :
          {RatePromptAnswer::Rate, RatePromptAnswer::Later, RatePromptAnswer::Reject})
-        if (text == RatePromptAnswerName(a))
-            return a;
+        if (text == RatePromptAnswerName(a)) return a;
     return std::nullopt;
 }
 
@@ -52,12 +51,9 @@ std::optional<RatePromptAnswer> ParseAnswer(std::string_view text) {
 
 const char* RatePromptAnswerName(RatePromptAnswer answer) {
     switch (answer) {
-        case RatePromptAnswer::Rate:
-            return "Rate";
-        case RatePromptAnswer::Later:
-            return "Later";
-        case RatePromptAnswer::Reject:
-            return "Reject";
+        case RatePromptAnswer::Rate: return "Rate";
+        case RatePromptAnswer::Later: return "Later";
+        case RatePromptAnswer::Reject: return "Reject";
     }
     return "Later";
 }
@@ -85,13 +81,11 @@ std::string RatePrompt::BuildStoreLink(std::string_view appStoreId,
 void RatePrompt::RecordLaunch() {
     launchTime_ = clock_();
     if (!prefs_.HasKey(kVersionKey) || prefs_.GetString(kVersionKey) != app_.Version()) {
-        for (const char* key : kStatisticKeys)
-            prefs_.DeleteKey(key);
+        for (const char* key : kStatisticKeys) prefs_.DeleteKey(key);
         prefs_.SetString(kVersionKey, app_.Version());
     }
     prefs_.SetInt(kSessionCountKey, SaturatingAdd(prefs_.GetInt(kSessionCountKey), 1));
-    if (!GetTime(kFirstLaunchTimeKey))
-        SetTime(kFirstLaunchTimeKey, launchTime_);
+    if (!GetTime(kFirstLaunchTimeKey)) SetTime(kFirstLaunchTimeKey, launchTime_);
     SetTime(kCurrentLaunchTimeKey, launchTime_);
 }
 
@@ -109,15 +103,11 @@ void RatePrompt::IncrementCustomCounter(int count) {
 }
 
 std::string RatePrompt::UnmetCondition() const {
-    if (!initialized_)
-        return "not initialised";
-    if (showing_)
-        return "already showing";
+    if (!initialized_) return "not initialised";
+    if (showing_) return "already showing";
     std::optional<RatePromptAnswer> answer = LastAnswer();
-    if (answer == RatePromptAnswer::Rate)
-        return "the player has rated";
-    if (answer == RatePromptAnswer::Reject)
-        return "the player has declined";
+    if (answer == RatePromptAnswer::Rate) return "the player has rated";
+    if (answer == RatePromptAnswer::Reject) return "the player has declined";
 
     const std::int64_t now = clock_();
     if (int events = CustomEventCount(); events < conditions_.minCustomEvents)
@@ -144,8 +134,7 @@ std::string RatePrompt::UnmetCondition() const {
 }
 
 bool RatePrompt::Show() {
-    if (!UnmetCondition().empty())
-        return false;
+    if (!UnmetCondition().empty()) return false;
     SetTime(kLastShownTimeKey, clock_());
     showing_ = true;
     Log::Info("Rate prompt shown: " + texts_.title);
@@ -153,12 +142,10 @@ bool RatePrompt::Show() {
 }
 
 void RatePrompt::Answer(RatePromptAnswer answer) {
-    if (!showing_)
-        return;
+    if (!showing_) return;
     showing_ = false;
     prefs_.SetString(kAnswerKey, RatePromptAnswerName(answer));
-    if (answer == RatePromptAnswer::Later)
-        SetTime(kPostponedTimeKey, clock_());
+    if (answer == RatePromptAnswer::Later) SetTime(kPostponedTimeKey, clock_());
     Log::Info(fmt::format("Rate prompt answered: {}", RatePromptAnswerName(answer)));
     if (answer == RatePromptAnswer::Rate) {
         openedStoreLink_ = storeLink_;
@@ -166,21 +153,15 @@ void RatePrompt::Answer(RatePromptAnswer answer) {
     }
 }
 
-int RatePrompt::SessionCount() const {
-    return prefs_.GetInt(kSessionCountKey);
-}
+int RatePrompt::SessionCount() const { return prefs_.GetInt(kSessionCountKey); }
 
-int RatePrompt::CustomEventCount() const {
-    return prefs_.GetInt(kCustomEventCountKey);
-}
+int RatePrompt::CustomEventCount() const { return prefs_.GetInt(kCustomEventCountKey); }
 
 std::int64_t RatePrompt::FirstLaunchTime() const {
     return GetTime(kFirstLaunchTimeKey).value_or(launchTime_);
 }
 
-std::optional<std::int64_t> RatePrompt::LastShownTime() const {
-    return GetTime(kLastShownTimeKey);
-}
+std::optional<std::int64_t> RatePrompt::LastShownTime() const { return GetTime(kLastShownTimeKey); }
 
 std::optional<RatePromptAnswer> RatePrompt::LastAnswer() const {
     return ParseAnswer(prefs_.GetString(kAnswerKey));

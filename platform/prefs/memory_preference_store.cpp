@@ -7,10 +7,8 @@ template <class T>
 T MemoryPreferenceStore::Get(std::string_view key, T defaultValue) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it == values_.end())
-        return defaultValue;
-    if (const T* value = std::get_if<T>(&it->second))
-        return *value;
+    if (it == values_.end()) return defaultValue;
+    if (const T* value = std::get_if<T>(&it->second)) return *value;
     return defaultValue;
 }
 
@@ -32,13 +30,9 @@ std::string MemoryPreferenceStore::GetString(std::string_view key,
     return Get<std::string>(key, std::string(defaultValue));
 }
 
-void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
-    Set(key, value);
-}
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
 
-void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
-    Set(key, value);
-}
+void MemoryPreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
@@ -56,8 +50,7 @@ void MemoryPreferenceStore::Set(std::string_view key, PreferenceValue value) {
 void MemoryPreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it != values_.end())
-        values_.erase(it);
+    if (it != values_.end()) values_.erase(it);
 }
 
 void MemoryPreferenceStore::DeleteAll() {

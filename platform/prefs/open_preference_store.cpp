@@ -47,15 +47,12 @@ std::variant<fs::path, std::error_code> MoveAside(const fs::path& file) {
 
     std::error_code ec;
     fs::rename(file, aside, ec);
-    if (ec)
-        return ec;
+    if (ec) return ec;
     for (const char* suffix : kCompanionSuffixes) {
         fs::path companion = WithSuffix(file, suffix);
-        if (!Exists(companion))
-            continue;
+        if (!Exists(companion)) continue;
         fs::rename(companion, WithSuffix(aside, suffix), ec);
-        if (ec)
-            return ec;
+        if (ec) return ec;
     }
     return aside;
 }
@@ -70,8 +67,7 @@ std::unique_ptr<PreferenceStore> InMemory(std::string message) {
 std::unique_ptr<PreferenceStore> OpenPreferenceStore(const fs::path& file) {
     const std::string name = file.string();
     std::error_code ec;
-    if (!file.parent_path().empty())
-        fs::create_directories(file.parent_path(), ec);
+    if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
     if (ec)
         return InMemory(fmt::format("Preference store {}: cannot create its folder {}: {}; {}",
                                     name, file.parent_path().string(), ec.message(),
@@ -79,8 +75,7 @@ std::unique_ptr<PreferenceStore> OpenPreferenceStore(const fs::path& file) {
 
     SqlitePreferenceStore::OpenResult opened = SqlitePreferenceStore::Open(file);
     switch (opened.problem) {
-        case PreferenceFileProblem::None:
-            return std::move(opened.store);
+        case PreferenceFileProblem::None: return std::move(opened.store);
         case PreferenceFileProblem::ReadOnly: {
             Log::Error(
                 fmt::format("Preference store {}: {}; its values are used, but changes "
@@ -93,8 +88,7 @@ std::unique_ptr<PreferenceStore> OpenPreferenceStore(const fs::path& file) {
         case PreferenceFileProblem::Unavailable:
             return InMemory(fmt::format("Preference store {}: {}; the file is left as it is and {}",
                                         name, opened.error, kNotPersisted));
-        case PreferenceFileProblem::Unusable:
-            break;
+        case PreferenceFileProblem::Unusable: break;
     }
 
     if (!Exists(file))
@@ -113,8 +107,7 @@ std::unique_ptr<PreferenceStore> OpenPreferenceStore(const fs::path& file) {
                     name, opened.error, std::get<fs::path>(moved).string()));
 
     SqlitePreferenceStore::OpenResult fresh = SqlitePreferenceStore::Open(file);
-    if (fresh.problem == PreferenceFileProblem::None)
-        return std::move(fresh.store);
+    if (fresh.problem == PreferenceFileProblem::None) return std::move(fresh.store);
     return InMemory(fmt::format("Preference store {}: cannot create a fresh file ({}); {}", name,
                                 fresh.error, kNotPersisted));
 }

@@ -28,10 +28,8 @@ bool IsTransient(int code) {
         case SQLITE_LOCKED:
         case SQLITE_NOMEM:
         case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
+        case SQLITE_INTERRUPT: return true;
+        default: return false;
     }
 }
 
@@ -44,8 +42,7 @@ std::string Describe(sqlite3* db, int code) {
 int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(raw, 0);
         rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
@@ -70,8 +67,7 @@ Failure FromCode(sqlite3* db, int code, std::string_view what) {
 std::optional<Failure> CheckAndPrepare(sqlite3* db, bool readOnly) {
     std::vector<std::string> rows;
     int rc = Query(db, "PRAGMA quick_check", rows);
-    if (rc != SQLITE_OK)
-        return FromCode(db, rc, "cannot read it");
+    if (rc != SQLITE_OK) return FromCode(db, rc, "cannot read it");
     if (rows.empty() || rows.front() != "ok")
         return Failure{
             PreferenceFileProblem::Unusable,
@@ -79,11 +75,9 @@ std::optional<Failure> CheckAndPrepare(sqlite3* db, bool readOnly) {
 
     rows.clear();
     rc = Query(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'", rows);
-    if (rc != SQLITE_OK)
-        return FromCode(db, rc, "cannot read its schema");
+    if (rc != SQLITE_OK) return FromCode(db, rc, "cannot read its schema");
     bool hasTable = false;
-    for (const std::string& name : rows)
-        hasTable = hasTable || name == "preferences";
+    for (const std::string& name : rows) hasTable = hasTable || name == "preferences";
     if (!hasTable && !rows.empty())
         return Failure{PreferenceFileProblem::Unusable,
                        "wrong schema: it holds other data and no preferences table"};
@@ -92,44 +86,37 @@ std::optional<Failure> CheckAndPrepare(sqlite3* db, bool readOnly) {
         sqlite3_stmt* raw = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('preferences')", -1,
                                 &raw, nullptr);
-        if (rc != SQLITE_OK)
-            return FromCode(db, rc, "cannot read its schema");
+        if (rc != SQLITE_OK) return FromCode(db, rc, "cannot read its schema");
         std::vector<std::string> columns;
         std::string primaryKey;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             std::string name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-            if (sqlite3_column_int(raw, 1) == 1)
-                primaryKey = name;
+            if (sqlite3_column_int(raw, 1) == 1) primaryKey = name;
             columns.push_back(std::move(name));
         }
         sqlite3_finalize(raw);
-        if (rc != SQLITE_DONE)
-            return FromCode(db, rc, "cannot read its schema");
+        if (rc != SQLITE_DONE) return FromCode(db, rc, "cannot read its schema");
         if (columns != std::vector<std::string>{"key", "type", "value"} || primaryKey != "key")
             return Failure{PreferenceFileProblem::Unusable,
                            "wrong schema: the preferences table does not have the columns key, "
                            "type and value with key as primary key"};
     }
-    if (readOnly)
-        return std::nullopt;
+    if (readOnly) return std::nullopt;
 
     // WAL with full synchronisation: a commit is on disk when it returns, and a crash in the
     // middle of one leaves the last committed state. Where WAL is unavailable the rollback
     // journal with full synchronisation gives the same guarantee.
     rows.clear();
     rc = Query(db, "PRAGMA journal_mode=WAL", rows);
-    if (rc != SQLITE_OK)
-        return FromCode(db, rc, "cannot set its journal mode");
+    if (rc != SQLITE_OK) return FromCode(db, rc, "cannot set its journal mode");
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return FromCode(db, rc, "cannot set its synchronisation");
+    if (rc != SQLITE_OK) return FromCode(db, rc, "cannot set its synchronisation");
     if (!hasTable) {
         rc = sqlite3_exec(db,
                           "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, "
                           "type TEXT NOT NULL, value)",
                           nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return FromCode(db, rc, "cannot create its table");
+        if (rc != SQLITE_OK) return FromCode(db, rc, "cannot create its table");
     }
     return std::nullopt;
 }
@@ -160,8 +147,7 @@ std::optional<PreferenceValue> DecodeRow(sqlite3_stmt* s) {
     std::string type = ColumnText(s, 0);
     int storage = sqlite3_column_type(s, 1);
     if (type == kTypeNames[0]) {
-        if (storage != SQLITE_INTEGER)
-            return std::nullopt;
+        if (storage != SQLITE_INTEGER) return std::nullopt;
         sqlite3_int64 v = sqlite3_column_int64(s, 1);
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             return std::nullopt;
@@ -169,15 +155,12 @@ std::optional<PreferenceValue> DecodeRow(sqlite3_stmt* s) {
     }
     if (type == kTypeNames[1]) {
         // SQLite keeps a NaN as NULL.
-        if (storage == SQLITE_NULL)
-            return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
-        if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER)
-            return std::nullopt;
+        if (storage == SQLITE_NULL) return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
+        if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return std::nullopt;
         return PreferenceValue(static_cast<float>(sqlite3_column_double(s, 1)));
     }
     if (type == kTypeNames[2]) {
-        if (storage != SQLITE_TEXT)
-            return std::nullopt;
+        if (storage != SQLITE_TEXT) return std::nullopt;
         return PreferenceValue(ColumnText(s, 1));
     }
     return std::nullopt;
@@ -197,8 +180,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     set_.reset();
     delete_.reset();
     deleteAll_.reset();
-    if (db_)
-        sqlite3_close_v2(db_);
+    if (db_) sqlite3_close_v2(db_);
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesystem::path& file) {
@@ -212,16 +194,14 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
 
     int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
-    if (rc != SQLITE_OK)
-        return fail(FromCode(store->db_, rc, "cannot open it"));
+    if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot open it"));
     sqlite3_extended_result_codes(store->db_, 1);
     sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
     // Until the file has passed the checks, closing must not checkpoint a journal into it or
     // delete the journal: a bad file is kept as it was found.
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool readOnly = sqlite3_db_readonly(store->db_, "main") == 1;
-    if (auto failure = CheckAndPrepare(store->db_, readOnly))
-        return fail(std::move(*failure));
+    if (auto failure = CheckAndPrepare(store->db_, readOnly)) return fail(std::move(*failure));
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     struct {
@@ -239,8 +219,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
     for (auto& s : statements) {
         sqlite3_stmt* raw = nullptr;
         rc = sqlite3_prepare_v3(store->db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        if (rc != SQLITE_OK)
-            return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
+        if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
         s.target.reset(raw);
     }
 
@@ -263,10 +242,8 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
     ResetOnExit reset{s};
     BindKey(s, key);
     int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        ReportError("read", key);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) ReportError("read", key);
     return false;
 }
 
@@ -278,15 +255,12 @@ T SqlitePreferenceStore::Get(std::string_view key, T defaultValue) const {
     BindKey(s, key);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE)
-            ReportError("read", key);
+        if (rc != SQLITE_DONE) ReportError("read", key);
         return defaultValue;
     }
     std::optional<PreferenceValue> value = DecodeRow(s);
-    if (!value)
-        return defaultValue;
-    if (T* typed = std::get_if<T>(&*value))
-        return std::move(*typed);
+    if (!value) return defaultValue;
+    if (T* typed = std::get_if<T>(&*value)) return std::move(*typed);
     return defaultValue;
 }
 
@@ -303,13 +277,9 @@ std::string SqlitePreferenceStore::GetString(std::string_view key,
     return Get<std::string>(key, std::string(defaultValue));
 }
 
-void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
-    Write(key, value);
-}
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) { Write(key, value); }
 
-void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
-    Write(key, value);
-}
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) { Write(key, value); }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
     Write(key, std::string(value));
@@ -329,8 +299,7 @@ void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& v
         const std::string& text = std::get<std::string>(value);
         sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
-    if (sqlite3_step(s) != SQLITE_DONE)
-        ReportError("store", key);
+    if (sqlite3_step(s) != SQLITE_DONE) ReportError("store", key);
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
@@ -338,8 +307,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     sqlite3_stmt* s = delete_.get();
     ResetOnExit reset{s};
     BindKey(s, key);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        ReportError("delete", key);
+    if (sqlite3_step(s) != SQLITE_DONE) ReportError("delete", key);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
@@ -365,8 +333,7 @@ void SqlitePreferenceStore::CopyTo(MemoryPreferenceStore& target) const {
         if (std::optional<PreferenceValue> value = DecodeRow(raw))
             target.Set(ColumnText(raw, 2), std::move(*value));
     }
-    if (rc != SQLITE_DONE)
-        ReportError("read", "*");
+    if (rc != SQLITE_DONE) ReportError("read", "*");
 }
 
 }  // namespace engine

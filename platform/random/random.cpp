@@ -17,8 +17,8 @@ Random::State Seeded(std::uint32_t seed) {
 }
 
 Random::State& Current() {
-    static Random::State state = Seeded(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static Random::State state = Seeded(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return state;
 }
 
@@ -54,7 +54,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
                             static_cast<std::int64_t>(NextUInt() % span));
 }
 
-float Random::Value() { return static_cast<float>(NextUInt() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu); }
+float Random::Value() {
+    return static_cast<float>(NextUInt() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     float t = Value();

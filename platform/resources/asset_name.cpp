@@ -7,8 +7,7 @@ namespace engine {
 
 std::optional<std::string> AssetNameProblem(std::string_view name, bool allowEmpty) {
     if (name.empty()) {
-        if (allowEmpty)
-            return std::nullopt;
+        if (allowEmpty) return std::nullopt;
         return std::string("an asset name cannot be empty");
     }
     if (name.find('\0') != std::string_view::npos)
@@ -28,8 +27,7 @@ std::optional<std::string> AssetNameProblem(std::string_view name, bool allowEmp
                 "the asset name \"{}\" leaves the asset folder (\"..\" is not "
                 "allowed)",
                 name);
-        if (slash == std::string_view::npos)
-            break;
+        if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
     return std::nullopt;

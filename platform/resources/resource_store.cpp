@@ -32,10 +32,8 @@ bool IsTextFile(const fs::path& file) {
 std::string ReadWhole(const fs::path& file, const std::string& display) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream buffer;
-    if (in)
-        buffer << in.rdbuf();
-    if (!in || in.bad())
-        throw AssetError(fmt::format("{}: cannot read the file", display));
+    if (in) buffer << in.rdbuf();
+    if (!in || in.bad()) throw AssetError(fmt::format("{}: cannot read the file", display));
     return buffer.str();
 }
 
@@ -43,15 +41,13 @@ std::string ReadWhole(const fs::path& file, const std::string& display) {
 
 ResourceStore::ResourceStore(fs::path root, fs::path templatesDir)
     : root_(std::move(root)), templatesDir_(std::move(templatesDir)) {
-    if (templatesDir_.empty())
-        templatesDir_ = root_.parent_path() / "templates";
+    if (templatesDir_.empty()) templatesDir_ = root_.parent_path() / "templates";
 }
 
 ResourceStore::~ResourceStore() = default;
 
 std::string ResourceStore::KeyOf(std::string_view name, bool allowEmpty) const {
-    if (auto problem = AssetNameProblem(name, allowEmpty))
-        throw AssetError(*problem);
+    if (auto problem = AssetNameProblem(name, allowEmpty)) throw AssetError(*problem);
     // Canonical form: '/'-separated parts without empty or "." parts.
     std::string key;
     std::size_t start = 0;
@@ -60,12 +56,10 @@ std::string ResourceStore::KeyOf(std::string_view name, bool allowEmpty) const {
         std::size_t end = slash == std::string_view::npos ? name.size() : slash;
         std::string_view part = name.substr(start, end - start);
         if (!part.empty() && part != ".") {
-            if (!key.empty())
-                key += '/';
+            if (!key.empty()) key += '/';
             key += part;
         }
-        if (slash == std::string_view::npos)
-            break;
+        if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
     if (key.empty() && !allowEmpty)
@@ -91,19 +85,16 @@ std::vector<TextAsset> ResourceStore::LoadAllText(std::string_view folder) const
     fs::path dir = key.empty() ? root_ : root_ / key;
     std::vector<TextAsset> assets;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return assets;
+    if (!fs::is_directory(dir, ec)) return assets;
     for (auto it = fs::recursive_directory_iterator(
              dir, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& file = it->path();
         if (file.filename().string().starts_with('.')) {
-            if (it->is_directory(ec))
-                it.disable_recursion_pending();
+            if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file(ec) || !IsTextFile(file))
-            continue;
+        if (!it->is_regular_file(ec) || !IsTextFile(file)) continue;
         std::string relative = file.lexically_relative(root_).generic_string();
         assets.push_back(TextAsset{file.stem().string(), relative, {}});
     }
@@ -123,8 +114,7 @@ Object* ResourceStore::Cached(std::string_view key) const {
 std::optional<fs::path> ResourceStore::DataAssetFile(const std::string& key) const {
     fs::path file = root_ / (key + ".json");
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return std::nullopt;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
     return file;
 }
 
@@ -146,18 +136,13 @@ void ResourceStore::Keep(std::string key, std::unique_ptr<Object> asset) {
     assets_[std::move(key)] = std::move(asset);
 }
 
-bool ResourceStore::IsLoaded(std::string_view name) const {
-    return Cached(KeyOf(name)) != nullptr;
-}
+bool ResourceStore::IsLoaded(std::string_view name) const { return Cached(KeyOf(name)) != nullptr; }
 
 void ResourceStore::Unload(std::string_view name) {
     auto it = assets_.find(KeyOf(name));
-    if (it != assets_.end())
-        assets_.erase(it);
+    if (it != assets_.end()) assets_.erase(it);
 }
 
-void ResourceStore::UnloadAll() {
-    assets_.clear();
-}
+void ResourceStore::UnloadAll() { assets_.clear(); }
 
 }  // namespace engine

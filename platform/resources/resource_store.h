@@ -63,11 +63,9 @@ public:
         static_assert(std::is_base_of_v<Object, T>, "data assets are engine objects");
         static_assert(Describable<T>, "data assets describe their fields");
         std::string key = KeyOf(name);
-        if (Object* cached = Cached(key))
-            return Ref<T>(dynamic_cast<T*>(cached));
+        if (Object* cached = Cached(key)) return Ref<T>(dynamic_cast<T*>(cached));
         auto file = DataAssetFile(key);
-        if (!file)
-            return {};
+        if (!file) return {};
         auto asset = std::make_unique<T>();
         ReadDataAsset(*file, key, [&asset](FieldVisitor& f) { asset->Describe(f); });
         T& kept = *asset;

@@ -5,6 +5,8 @@ namespace engine {
 
 void Destroy(GameObject& object) { Runtime::Current().GetWorld().Destroy(object); }
 void Destroy(Component& component) { Runtime::Current().GetWorld().Destroy(component); }
-void DontDestroyOnLoad(GameObject& object) { Runtime::Current().GetWorld().DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    Runtime::Current().GetWorld().DontDestroyOnLoad(object);
+}
 
 }  // namespace engine

@@ -45,9 +45,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     else
         prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / "preferences.sqlite");
 
-    std::filesystem::path assets =
-        options_.assetsDir.empty() ? std::filesystem::path(CROWDRUNNER_ASSETS_DIR) / "resources"
-                                   : options_.assetsDir;
+    std::filesystem::path assets = options_.assetsDir.empty()
+                                       ? std::filesystem::path(CROWDRUNNER_ASSETS_DIR) / "resources"
+                                       : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
     ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
     gui_ = std::make_unique<DebugGui>();
@@ -72,7 +72,8 @@ FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
 bool Runtime::Boot(std::string_view sceneName) {
     auto index = scenes_.BuildIndexOf(sceneName);
     if (!index) {
-        Log::Error(fmt::format("Cannot start in scene '{}': it is not in the build list", sceneName));
+        Log::Error(
+            fmt::format("Cannot start in scene '{}': it is not in the build list", sceneName));
         return false;
     }
     return LoadNow(*index, false);
@@ -80,8 +81,9 @@ bool Runtime::Boot(std::string_view sceneName) {
 
 bool Runtime::Boot(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= scenes_.SceneCountInBuildSettings()) {
-        Log::Error(fmt::format("Cannot start in the scene with build index {}: the build list holds {} scene(s)",
-                               buildIndex, scenes_.SceneCountInBuildSettings()));
+        Log::Error(fmt::format(
+            "Cannot start in the scene with build index {}: the build list holds {} scene(s)",
+            buildIndex, scenes_.SceneCountInBuildSettings()));
         return false;
     }
     return LoadNow(buildIndex, false);

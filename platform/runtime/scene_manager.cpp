@@ -40,9 +40,9 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
-        Log::Error(fmt::format(
-            "Cannot load scene with build index {}: the build list holds {} scene(s)", buildIndex,
-            SceneCountInBuildSettings()));
+        Log::Error(
+            fmt::format("Cannot load scene with build index {}: the build list holds {} scene(s)",
+                        buildIndex, SceneCountInBuildSettings()));
         return false;
     }
     pending_ = buildIndex;

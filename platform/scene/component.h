@@ -98,3 +98,6 @@ constexpr int ExecutionOrderOf() {
 }
 
 }  // namespace engine
+
+// Component::GetComponent needs the complete GameObject; keep the two headers together.
+#include "platform/scene/game_object.h"  // IWYU pragma: export

@@ -78,7 +78,8 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) throw std::logic_error("SetParent: an object cannot become its own descendant");
+        if (p == this)
+            throw std::logic_error("SetParent: an object cannot become its own descendant");
     if (parent && parent->world_ != world_)
         throw std::logic_error("SetParent: the new parent belongs to another world");
     if (!parent && !world_)

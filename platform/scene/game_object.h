@@ -116,7 +116,7 @@ T* Component::GetComponent() const {
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 bool FieldTraits<Ref<T>>::Slot::Assign(GameObject* object) {
     if (!object) {
         ref = nullptr;

@@ -18,11 +18,12 @@ void CollectAll(GameObject& root, std::vector<Ref<Component>>& out) {
 }
 
 void SortByExecutionOrder(std::vector<Ref<Component>>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-        int oa = a ? a->ExecutionOrder() : 0;
-        int ob = b ? b->ExecutionOrder() : 0;
-        return oa < ob;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) {
+                         int oa = a ? a->ExecutionOrder() : 0;
+                         int ob = b ? b->ExecutionOrder() : 0;
+                         return oa < ob;
+                     });
 }
 
 // Guards a frame against starts that keep creating objects that start again.
@@ -335,7 +336,8 @@ std::vector<Ref<Component>> World::SortedEnabled() const {
 
 void World::RunUpdate() {
     for (auto& ref : SortedEnabled())
-        if (Component* c = ref.Get(); c && c->enabledState_) RunStep(*c, "Update", [&] { c->Update(); });
+        if (Component* c = ref.Get(); c && c->enabledState_)
+            RunStep(*c, "Update", [&] { c->Update(); });
 }
 
 void World::RunLateUpdate() {

@@ -11,12 +11,10 @@ namespace engine {
 
 void ComponentRegistry::Add(std::string typeName, std::type_index type, Factory factory,
                             int executionOrder) {
-    if (typeName.empty())
-        throw std::logic_error("a component type needs a non-empty name");
+    if (typeName.empty()) throw std::logic_error("a component type needs a non-empty name");
     auto found = byName_.find(typeName);
     if (found != byName_.end()) {
-        if (found->second.type == type)
-            return;
+        if (found->second.type == type) return;
         throw std::logic_error(fmt::format(
             "the component type name \"{}\" is already registered for another type", typeName));
     }
@@ -48,8 +46,7 @@ Component& ComponentRegistry::AddSameTypeAs(GameObject& object, const Component&
 std::vector<std::string> ComponentRegistry::TypeNames() const {
     std::vector<std::string> names;
     names.reserve(byName_.size());
-    for (const auto& [name, entry] : byName_)
-        names.push_back(name);
+    for (const auto& [name, entry] : byName_) names.push_back(name);
     return names;
 }
 

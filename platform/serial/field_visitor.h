@@ -29,7 +29,8 @@ struct EnumEntry {
 };
 
 // Specialise for every enum used as a setting:
-//   template <> struct EnumNames<MyEnum> { static constexpr std::array<EnumEntry, 2> entries{...}; };
+//   template <> struct EnumNames<MyEnum> { static constexpr std::array<EnumEntry, 2> entries{...};
+//   };
 template <class E>
 struct EnumNames;
 
@@ -131,7 +132,7 @@ struct FieldTraits<Ref<GameObject>> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
     static void Visit(FieldVisitor& v, std::string_view n, E& x) {
         int value = static_cast<int>(x);
@@ -142,11 +143,12 @@ struct FieldTraits<E> {
 
 // Nested records: any class with a member `void Describe(FieldVisitor&)`.
 template <class T>
-concept Describable = requires(T& t, FieldVisitor& v) { t.Describe(v); };
+concept Describable = requires(T& t, FieldVisitor& v) {
+    t.Describe(v);
+};
 
 template <class T>
-    requires(Describable<T> && !std::is_base_of_v<Component, T>)
-struct FieldTraits<T> {
+requires(Describable<T> && !std::is_base_of_v<Component, T>) struct FieldTraits<T> {
     struct Slot : RecordSlot {
         explicit Slot(T& r) : record(r) {}
         void Describe(FieldVisitor& v) override { record.Describe(v); }
@@ -160,7 +162,7 @@ struct FieldTraits<T> {
 
 // References to components of a given type.
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldTraits<Ref<T>> {
     struct Slot : ComponentRefSlot {
         explicit Slot(Ref<T>& r) : ref(r) {}

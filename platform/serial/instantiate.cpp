@@ -97,8 +97,7 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
 namespace {
 
 GameObject& Place(std::unique_ptr<GameObject> tree, GameObject* parent) {
-    if (parent)
-        return parent->AdoptChild(std::move(tree));
+    if (parent) return parent->AdoptChild(std::move(tree));
     return Runtime::Current().GetWorld().Adopt(std::move(tree));
 }
 

@@ -25,8 +25,7 @@ FieldError::FieldError(std::string path, std::string problem)
       problem_(std::move(problem)) {}
 
 std::string PlaceMessage(std::string_view file, const FieldError& error) {
-    if (error.Path().empty())
-        return fmt::format("{}: {}", file, error.Problem());
+    if (error.Path().empty()) return fmt::format("{}: {}", file, error.Problem());
     return fmt::format("{}: {}: {}", file, error.Path(), error.Problem());
 }
 
@@ -46,18 +45,15 @@ std::string PathToken(std::string_view key) {
 
 std::string DescribeJsonValue(const json& value) {
     switch (value.type()) {
-        case json::value_t::object:
-            return "an object";
+        case json::value_t::object: return "an object";
         case json::value_t::array:
             return value.size() == 1 ? std::string("an array of 1 value")
                                      : fmt::format("an array of {} values", value.size());
-        case json::value_t::null:
-            return "null";
+        case json::value_t::null: return "null";
         default: {
             std::string text = value.dump();
             constexpr std::size_t kMax = 48;
-            if (text.size() > kMax)
-                text = text.substr(0, kMax) + "...";
+            if (text.size() > kMax) text = text.substr(0, kMax) + "...";
             return text;
         }
     }
@@ -76,32 +72,25 @@ std::string ReferencedTypeName(const ComponentRefSlot& slot) {
     std::string name = status == 0 && demangled ? demangled : "";
     std::free(demangled);
     std::size_t open = name.find("Ref<");
-    if (open == std::string::npos)
-        return "referenced";
+    if (open == std::string::npos) return "referenced";
     std::size_t start = open + 4;
     int depth = 1;
     std::size_t end = start;
     for (; end < name.size() && depth > 0; ++end) {
-        if (name[end] == '<')
-            ++depth;
-        if (name[end] == '>')
-            --depth;
+        if (name[end] == '<') ++depth;
+        if (name[end] == '>') --depth;
     }
-    if (depth != 0)
-        return "referenced";
+    if (depth != 0) return "referenced";
     std::string inner = name.substr(start, end - 1 - start);
-    while (!inner.empty() && inner.back() == ' ')
-        inner.pop_back();
+    while (!inner.empty() && inner.back() == ' ') inner.pop_back();
     std::size_t colon = inner.rfind("::");
     return colon == std::string::npos ? inner : inner.substr(colon + 2);
 }
 
 std::string JoinLimited(const std::vector<std::string>& names, std::size_t limit) {
     std::string out;
-    for (std::size_t i = 0; i < names.size() && i < limit; ++i)
-        out += (i ? ", " : "") + names[i];
-    if (names.size() > limit)
-        out += ", ...";
+    for (std::size_t i = 0; i < names.size() && i < limit; ++i) out += (i ? ", " : "") + names[i];
+    if (names.size() > limit) out += ", ...";
     return out;
 }
 
@@ -119,8 +108,7 @@ public:
             const std::string& key = it.key();
             bool known = std::find(f.known.begin(), f.known.end(), key) != f.known.end() ||
                          std::find(callerKeys.begin(), callerKeys.end(), key) != callerKeys.end();
-            if (known)
-                continue;
+            if (known) continue;
             std::string what = owner.empty() ? std::string("this record") : std::string(owner);
             std::vector<std::string> names = f.known;
             names.insert(names.end(), callerKeys.begin(), callerKeys.end());
@@ -135,29 +123,25 @@ public:
     void Bool(std::string_view name, bool& value) override {
         std::string path;
         if (const json* v = Take(name, path)) {
-            if (!v->is_boolean())
-                throw FieldError(path, Got("true or false", *v));
+            if (!v->is_boolean()) throw FieldError(path, Got("true or false", *v));
             value = v->get<bool>();
         }
     }
 
     void Int(std::string_view name, int& value) override {
         std::string path;
-        if (const json* v = Take(name, path))
-            value = ToInt(*v, path);
+        if (const json* v = Take(name, path)) value = ToInt(*v, path);
     }
 
     void Float(std::string_view name, float& value) override {
         std::string path;
-        if (const json* v = Take(name, path))
-            value = ToFloat(*v, path);
+        if (const json* v = Take(name, path)) value = ToFloat(*v, path);
     }
 
     void String(std::string_view name, std::string& value) override {
         std::string path;
         if (const json* v = Take(name, path)) {
-            if (!v->is_string())
-                throw FieldError(path, Got("a string", *v));
+            if (!v->is_string()) throw FieldError(path, Got("a string", *v));
             value = v->get<std::string>();
         }
     }
@@ -169,8 +153,7 @@ public:
     void Quat(std::string_view name, glm::quat& value) override {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
+        if (!v) return;
         if (!v->is_array() || (v->size() != 3 && v->size() != 4))
             throw FieldError(path, Got("[x, y, z] Euler degrees or a quaternion [x, y, z, w]", *v));
         float n[4] = {0, 0, 0, 0};
@@ -181,16 +164,14 @@ public:
             return;
         }
         glm::quat q(n[3], n[0], n[1], n[2]);
-        if (glm::dot(q, q) == 0.0f)
-            throw FieldError(path, "a rotation quaternion cannot be zero");
+        if (glm::dot(q, q) == 0.0f) throw FieldError(path, "a rotation quaternion cannot be zero");
         value = q;
     }
 
     void Enum(std::string_view name, int& value, std::span<const EnumEntry> entries) override {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
+        if (!v) return;
         if (v->is_string()) {
             const std::string& text = v->get_ref<const std::string&>();
             for (const EnumEntry& e : entries) {
@@ -200,8 +181,7 @@ public:
                 }
             }
             std::vector<std::string> names;
-            for (const EnumEntry& e : entries)
-                names.emplace_back(e.name);
+            for (const EnumEntry& e : entries) names.emplace_back(e.name);
             throw FieldError(path, fmt::format("unknown value \"{}\" (expected one of: {})", text,
                                                JoinLimited(names, 16)));
         }
@@ -215,16 +195,14 @@ public:
     void ObjectRef(std::string_view name, Ref<GameObject>& value) override {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
+        if (!v) return;
         value = Resolve(*v, path);
     }
 
     void ComponentRef(std::string_view name, ComponentRefSlot& slot) override {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
+        if (!v) return;
         GameObject* object = Resolve(*v, path);
         if (!slot.Assign(object))
             throw FieldError(
@@ -235,10 +213,8 @@ public:
     void List(std::string_view name, ListSlot& list) override {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
-        if (!v->is_array())
-            throw FieldError(path, Got("an array", *v));
+        if (!v) return;
+        if (!v->is_array()) throw FieldError(path, Got("an array", *v));
         // Fresh elements: an entry's unset fields take the element type's defaults.
         list.Resize(0);
         list.Resize(v->size());
@@ -252,10 +228,8 @@ public:
     void Record(std::string_view name, RecordSlot& record) override {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
-        if (!v->is_object())
-            throw FieldError(path, Got("an object", *v));
+        if (!v) return;
+        if (!v->is_object()) throw FieldError(path, Got("an object", *v));
         frames_.push_back(Frame{v, path, false, {}});
         record.Describe(*this);
         CheckUnknown({}, {});
@@ -282,8 +256,7 @@ private:
         }
         f.known.emplace_back(name);
         auto it = f.value->find(name);
-        if (it == f.value->end())
-            return nullptr;
+        if (it == f.value->end()) return nullptr;
         path = f.path + "/" + PathToken(name);
         return &*it;
     }
@@ -305,15 +278,13 @@ private:
         }
         if (v.is_number_float()) {
             double d = v.get<double>();
-            if (std::trunc(d) == d && d >= kMin && d <= kMax)
-                return static_cast<int>(d);
+            if (std::trunc(d) == d && d >= kMin && d <= kMax) return static_cast<int>(d);
         }
         throw FieldError(path, Got("an integer", v));
     }
 
     static float ToFloat(const json& v, const std::string& path) {
-        if (!v.is_number())
-            throw FieldError(path, Got("a number", v));
+        if (!v.is_number()) throw FieldError(path, Got("a number", v));
         double d = v.get<double>();
         // Files cannot hold NaN or infinities; copies made in memory may, and keep them.
         if (std::isfinite(d) && std::fabs(d) > FLT_MAX)
@@ -324,8 +295,7 @@ private:
     void ReadVector(std::string_view name, float* out, std::size_t n) {
         std::string path;
         const json* v = Take(name, path);
-        if (!v)
-            return;
+        if (!v) return;
         if (!v->is_array() || v->size() != n)
             throw FieldError(path, Got(fmt::format("an array of {} numbers", n), *v));
         for (std::size_t i = 0; i < n; ++i)
@@ -333,21 +303,18 @@ private:
     }
 
     GameObject* Resolve(const json& v, const std::string& path) {
-        if (v.is_null())
-            return nullptr;
+        if (v.is_null()) return nullptr;
         if (!v.is_string())
             throw FieldError(path, Got("the id of an object (a string) or null", v));
         const std::string& id = v.get_ref<const std::string&>();
         GameObject* object = options_.findObject ? options_.findObject(id) : nullptr;
-        if (!object)
-            throw FieldError(path, fmt::format("no object has the id \"{}\"", id));
+        if (!object) throw FieldError(path, fmt::format("no object has the id \"{}\"", id));
         return object;
     }
 
     void CheckWired(const WiredEvent& event, const std::string& path) {
         auto problem = event.FirstProblem();
-        if (!problem)
-            return;
+        if (!problem) return;
         throw FieldError(fmt::format("{}/calls/{}/{}", path, problem->call, problem->field),
                          problem->message);
     }
@@ -361,8 +328,7 @@ private:
 void ReadFields(const json& object, const std::string& path, const DescribeFn& describe,
                 const FieldReadOptions& options, std::span<const std::string_view> callerKeys,
                 std::string_view owner) {
-    if (!object.is_object())
-        throw FieldError(path, Got("an object", object));
+    if (!object.is_object()) throw FieldError(path, Got("an object", object));
     Reader reader(object, path, options);
     describe(reader);
     reader.CheckUnknown(callerKeys, owner);

@@ -54,8 +54,7 @@ public:
 
     void List(std::string_view name, ListSlot& list) override {
         stack_.push_back(json::array());
-        for (std::size_t i = 0; i < list.Size(); ++i)
-            list.VisitElement(*this, i);
+        for (std::size_t i = 0; i < list.Size(); ++i) list.VisitElement(*this, i);
         Pop(name);
     }
 
@@ -67,8 +66,7 @@ public:
 
 private:
     json RefValue(const GameObject* object) const {
-        if (!object || !options_.nameObject)
-            return nullptr;
+        if (!object || !options_.nameObject) return nullptr;
         return options_.nameObject(*object);
     }
 

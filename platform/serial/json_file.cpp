@@ -30,8 +30,7 @@ public:
             }
             case json::parse_event_t::object_end:
             case json::parse_event_t::array_end:
-                if (!frames_.empty())
-                    frames_.pop_back();
+                if (!frames_.empty()) frames_.pop_back();
                 break;
             case json::parse_event_t::key: {
                 Frame& top = frames_.back();
@@ -41,9 +40,7 @@ public:
                 top.key = std::move(key);
                 break;
             }
-            case json::parse_event_t::value:
-                ChildPath();
-                break;
+            case json::parse_event_t::value: ChildPath(); break;
         }
         return true;
     }
@@ -59,11 +56,9 @@ private:
 
     // The path of the value that starts now; advances the index inside arrays.
     std::string ChildPath() {
-        if (frames_.empty())
-            return "";
+        if (frames_.empty()) return "";
         Frame& top = frames_.back();
-        if (top.array)
-            return top.path + "/" + std::to_string(top.next++);
+        if (top.array) return top.path + "/" + std::to_string(top.next++);
         return top.path + "/" + PathToken(top.key);
     }
 
@@ -87,17 +82,13 @@ json ParseJsonText(const std::string& text) {
 
 json ReadJsonFile(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        throw FieldError("", "no such file");
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw FieldError("", "not a regular file");
+    if (!std::filesystem::exists(file, ec)) throw FieldError("", "no such file");
+    if (!std::filesystem::is_regular_file(file, ec)) throw FieldError("", "not a regular file");
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw FieldError("", "cannot open the file");
+    if (!in) throw FieldError("", "cannot open the file");
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad())
-        throw FieldError("", "cannot read the file");
+    if (in.bad()) throw FieldError("", "cannot read the file");
     return ParseJsonText(buffer.str());
 }
 
@@ -107,8 +98,7 @@ std::string DisplayPath(const std::filesystem::path& file, const std::filesystem
     std::filesystem::path absBase = std::filesystem::absolute(base, ec).lexically_normal();
     if (!ec && !base.empty()) {
         std::filesystem::path rel = absFile.lexically_relative(absBase);
-        if (!rel.empty() && *rel.begin() != "..")
-            return rel.generic_string();
+        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
     }
     return file.generic_string();
 }

@@ -46,8 +46,7 @@ public:
                         "/" + PathToken(it.key()),
                         fmt::format("unknown key \"{}\" (a scene file has: objects)", it.key()));
             auto objects = doc.find("objects");
-            if (objects == doc.end())
-                throw FieldError("", "missing \"objects\"");
+            if (objects == doc.end()) throw FieldError("", "missing \"objects\"");
             if (!objects->is_array())
                 throw FieldError("/objects", fmt::format("expected an array, got {}",
                                                          DescribeJsonValue(*objects)));
@@ -106,8 +105,7 @@ private:
         if (!data.is_object())
             throw FieldError(path,
                              fmt::format("expected an object, got {}", DescribeJsonValue(data)));
-        if (data.contains("template"))
-            return BuildInstance(data, path, scope);
+        if (data.contains("template")) return BuildInstance(data, path, scope);
         return BuildObject(data, path, scope);
     }
 
@@ -142,11 +140,9 @@ private:
 
     void RegisterId(const json& data, const std::string& path, const std::string& id,
                     GameObject& object, Scope& scope) {
-        if (!data.contains("id"))
-            return;
+        if (!data.contains("id")) return;
         std::string idPath = path + "/id";
-        if (id.empty())
-            throw FieldError(idPath, "an id cannot be empty");
+        if (id.empty()) throw FieldError(idPath, "an id cannot be empty");
         if (auto it = scope.idPlaces.find(id); it != scope.idPlaces.end())
             throw FieldError(idPath, fmt::format("duplicate id \"{}\" (first at {})", id,
                                                  it->second.empty() ? "the root" : it->second));
@@ -170,12 +166,10 @@ private:
                 f("scale", p.scale);
             },
             {}, kObjectCallerKeys, "a scene object");
-        if (!hasName)
-            throw FieldError(path, "missing \"name\"");
+        if (!hasName) throw FieldError(path, "missing \"name\"");
 
         auto object = std::make_unique<GameObject>(p.name);
-        if (data.contains("tag"))
-            object->SetTag(p.tag);
+        if (data.contains("tag")) object->SetTag(p.tag);
         ApplyPlacement(*object, p);
         RegisterId(data, path, p.id, *object, scope);
 
@@ -206,8 +200,7 @@ private:
                 throw FieldError(
                     entryPath, fmt::format("expected an object, got {}", DescribeJsonValue(entry)));
             auto type = entry.find("type");
-            if (type == entry.end())
-                throw FieldError(entryPath, "missing \"type\"");
+            if (type == entry.end()) throw FieldError(entryPath, "missing \"type\"");
             if (!type->is_string())
                 throw FieldError(entryPath + "/type", fmt::format("expected a string, got {}",
                                                                   DescribeJsonValue(*type)));
@@ -237,8 +230,7 @@ private:
             throw FieldError(namePath, fmt::format("expected the name of a template, got {}",
                                                    DescribeJsonValue(nameValue)));
         const std::string& name = nameValue.get_ref<const std::string&>();
-        if (auto problem = AssetNameProblem(name))
-            throw FieldError(namePath, *problem);
+        if (auto problem = AssetNameProblem(name)) throw FieldError(namePath, *problem);
         for (const std::string& open : templateStack_)
             if (open == name)
                 throw FieldError(
@@ -285,8 +277,7 @@ private:
     // instance that asks for it (none for a template built on its own).
     const Source& TemplateSource(std::string_view name, const std::string* instancePath,
                                  const std::string& context) {
-        if (auto it = templates_.find(name); it != templates_.end())
-            return *it->second;
+        if (auto it = templates_.find(name); it != templates_.end()) return *it->second;
         std::filesystem::path file = templatesDir_ / (std::string(name) + ".json");
         auto source = std::make_unique<Source>();
         source->display = DisplayPath(file, displayBase_);
@@ -294,8 +285,7 @@ private:
         if (!std::filesystem::is_regular_file(file, ec)) {
             std::string problem =
                 fmt::format("no template named \"{}\" ({} does not exist)", name, source->display);
-            if (instancePath)
-                throw FieldError(*instancePath, problem);
+            if (instancePath) throw FieldError(*instancePath, problem);
             throw SceneLoadError(problem);
         }
         try {

@@ -20,8 +20,7 @@ public:
     explicit ActionCollector(std::string_view wanted = {}) : wanted_(wanted) {}
     void Action(std::string_view name, const std::function<void()>& action) override {
         names.emplace_back(name);
-        if (!found && !wanted_.empty() && name == wanted_)
-            found = action;
+        if (!found && !wanted_.empty() && name == wanted_) found = action;
     }
     std::vector<std::string> names;
     std::function<void()> found;
@@ -37,24 +36,20 @@ struct ActionName {
 
 std::optional<ActionName> Split(std::string_view action) {
     std::size_t dot = action.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == action.size())
-        return std::nullopt;
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == action.size()) return std::nullopt;
     return ActionName{action.substr(0, dot), action.substr(dot + 1)};
 }
 
 Component* ComponentOfType(const GameObject& object, std::string_view type) {
     for (Component* c : object.Components())
-        if (c->TypeName() == type)
-            return c;
+        if (c->TypeName() == type) return c;
     return nullptr;
 }
 
 std::string JoinNames(const std::vector<std::string>& names) {
-    if (names.empty())
-        return "none";
+    if (names.empty()) return "none";
     std::string out;
-    for (const std::string& n : names)
-        out += (out.empty() ? "" : ", ") + n;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
 }
 
@@ -71,8 +66,7 @@ void WiredEvent::Invoke() const {
     std::vector<WiredCall> snapshot = calls;
     for (const WiredCall& call : snapshot) {
         GameObject* target = call.target.Get();
-        if (!target)
-            continue;
+        if (!target) continue;
         if (call.action == kSetActive) {
             target->SetActive(call.boolArgument);
             continue;
@@ -85,8 +79,7 @@ void WiredEvent::Invoke() const {
             continue;
         }
         Component* component = ComponentOfType(*target, parts->type);
-        if (!component)
-            continue;
+        if (!component) continue;
         ActionCollector collector(parts->name);
         component->Describe(collector);
         if (!collector.found) {
@@ -104,10 +97,8 @@ std::optional<WiredEvent::Problem> WiredEvent::FirstProblem() const {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const WiredCall& call = calls[i];
         GameObject* target = call.target.Get();
-        if (!target)
-            return Problem{i, "target", "a wired call needs a target object"};
-        if (call.action == kSetActive)
-            continue;
+        if (!target) return Problem{i, "target", "a wired call needs a target object"};
+        if (call.action == kSetActive) continue;
         auto parts = Split(call.action);
         if (!parts || parts->type == "GameObject")
             return Problem{i, "action",

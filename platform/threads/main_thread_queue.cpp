@@ -15,8 +15,7 @@ constexpr double kLongestDelaySeconds = 1.0e9;
 
 bool MainThreadQueue::Poster::Post(Task task) const {
     std::shared_ptr<Shared> shared = shared_.lock();
-    if (!shared)
-        return false;
+    if (!shared) return false;
     std::lock_guard lock(shared->mutex);
     shared->posted.push_back(std::move(task));
     return true;
@@ -35,21 +34,17 @@ void MainThreadQueue::Post(Task task) {
 }
 
 DelayId MainThreadQueue::Delay(double seconds, Task callback) {
-    if (!(seconds > 0.0))
-        seconds = 0.0;  // also catches NaN
-    if (seconds > kLongestDelaySeconds)
-        seconds = kLongestDelaySeconds;
+    if (!(seconds > 0.0)) seconds = 0.0;  // also catches NaN
+    if (seconds > kLongestDelaySeconds) seconds = kLongestDelaySeconds;
     auto wait = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     return Delay(wait, std::move(callback));
 }
 
 DelayId MainThreadQueue::Delay(Clock::duration wait, Task callback) {
-    if (wait < Clock::duration::zero())
-        wait = Clock::duration::zero();
+    if (wait < Clock::duration::zero()) wait = Clock::duration::zero();
     const auto longest = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(kLongestDelaySeconds));
-    if (wait > longest)
-        wait = longest;
+    if (wait > longest) wait = longest;
     const Clock::time_point due = now_() + wait;
     std::lock_guard lock(shared_->mutex);
     const DelayId id = shared_->nextDelayId++;
@@ -62,8 +57,7 @@ bool MainThreadQueue::CancelDelay(DelayId id) {
     Task dropped;  // destroyed outside the lock
     std::lock_guard lock(shared_->mutex);
     auto it = shared_->delayDue.find(id);
-    if (it == shared_->delayDue.end())
-        return false;
+    if (it == shared_->delayDue.end()) return false;
     auto entry = shared_->delays.find({it->second, id});
     if (entry != shared_->delays.end()) {
         dropped = std::move(entry->second);
@@ -74,8 +68,7 @@ bool MainThreadQueue::CancelDelay(DelayId id) {
 }
 
 void MainThreadQueue::RunGuarded(Task& task) {
-    if (!task)
-        return;
+    if (!task) return;
     try {
         task();
     } catch (const std::exception& e) {
@@ -116,8 +109,7 @@ std::size_t MainThreadQueue::Drain() {
             while (it != shared_->delays.end() && it->first.first <= now &&
                    it->first.second > lastScheduled)
                 ++it;
-            if (it == shared_->delays.end() || it->first.first > now)
-                break;
+            if (it == shared_->delays.end() || it->first.first > now) break;
             task = std::move(it->second);
             shared_->delayDue.erase(it->first.second);
             shared_->delays.erase(it);

@@ -8,8 +8,7 @@
 namespace engine {
 
 MainThreadSystem& MainThreadSystem::Of(Runtime& runtime) {
-    if (auto* existing = runtime.GetSystem<MainThreadSystem>())
-        return *existing;
+    if (auto* existing = runtime.GetSystem<MainThreadSystem>()) return *existing;
     return static_cast<MainThreadSystem&>(runtime.AddSystem(std::make_unique<MainThreadSystem>()));
 }
 

@@ -17,8 +17,7 @@ RepeatingTimer::~RepeatingTimer() {
     // Destroyed from inside its own tick: the thread cannot join itself, so it is let go; it
     // only holds its own share of the schedule.
     std::lock_guard lock(controlMutex_);
-    if (thread_.joinable())
-        thread_.detach();
+    if (thread_.joinable()) thread_.detach();
 }
 
 void RepeatingTimer::Start(std::chrono::milliseconds period, Tick tick) {
@@ -29,8 +28,7 @@ void RepeatingTimer::Start(std::chrono::milliseconds period, Tick tick) {
                 "a repeating timer cannot be restarted from inside its own tick");
     }
     Stop();
-    if (period < std::chrono::milliseconds(1))
-        period = std::chrono::milliseconds(1);
+    if (period < std::chrono::milliseconds(1)) period = std::chrono::milliseconds(1);
     std::lock_guard lock(controlMutex_);
     schedule_ = std::make_shared<Schedule>();
     thread_ = std::thread(&RepeatingTimer::Run, schedule_, period, std::move(tick));
@@ -52,8 +50,7 @@ void RepeatingTimer::Stop() {
             finished = std::move(thread_);
     }
     // Joined outside the lock, so a tick that calls Stop meanwhile does not deadlock.
-    if (finished.joinable())
-        finished.join();
+    if (finished.joinable()) finished.join();
 }
 
 bool RepeatingTimer::IsRunning() const {
@@ -72,8 +69,7 @@ void RepeatingTimer::Run(std::shared_ptr<Schedule> schedule, std::chrono::millis
                 return;
         }
         try {
-            if (tick)
-                tick();
+            if (tick) tick();
         } catch (const std::exception& e) {
             Log::Error(fmt::format("A repeating timer tick failed: {}", e.what()));
         } catch (...) {
@@ -81,8 +77,7 @@ void RepeatingTimer::Run(std::shared_ptr<Schedule> schedule, std::chrono::millis
         }
         next += period;
         const Clock::time_point now = Clock::now();
-        if (next + period <= now)
-            next = now + period;
+        if (next + period <= now) next = now + period;
     }
 }
 

@@ -17,9 +17,7 @@ ThreadPool::ThreadPool(std::size_t threadCount) {
     }
 }
 
-ThreadPool::~ThreadPool() {
-    Shutdown();
-}
+ThreadPool::~ThreadPool() { Shutdown(); }
 
 ThreadPool& ThreadPool::System() {
     // Touching the log first makes its state outlive the pool at process exit, so tasks that
@@ -38,8 +36,7 @@ std::size_t ThreadPool::DefaultThreadCount() {
 bool ThreadPool::Enqueue(Task task) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_)
-            return false;
+        if (stopping_) return false;
         queue_.push_back(std::move(task));
     }
     wake_.notify_one();
@@ -47,8 +44,7 @@ bool ThreadPool::Enqueue(Task task) {
 }
 
 bool ThreadPool::Post(Task task) {
-    if (!task)
-        return !IsShutDown();
+    if (!task) return !IsShutDown();
     return Enqueue(Task([inner = std::move(task)]() mutable {
         try {
             inner();
@@ -66,8 +62,7 @@ void ThreadPool::WorkerLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty())
-                return;  // stopping and drained
+            if (queue_.empty()) return;  // stopping and drained
             task = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -85,8 +80,7 @@ void ThreadPool::Shutdown() {
     wake_.notify_all();
     std::lock_guard join(joinMutex_);
     for (std::thread& t : threads_)
-        if (t.joinable())
-            t.join();
+        if (t.joinable()) t.join();
 }
 
 bool ThreadPool::IsShutDown() const {

@@ -14,8 +14,7 @@ void Button::Describe(FieldVisitor& fields) {
 
 void Button::SetInteractable(bool on) {
     interactable_ = on;
-    if (!on)
-        pressed_ = false;
+    if (!on) pressed_ = false;
 }
 
 bool Button::IsInteractable() const {
@@ -30,33 +29,22 @@ bool Button::HandlesPointer(PointerEventType type) const {
 void Button::OnPointerEvent(PointerEventType type, const PointerEventData& data) {
     (void)data;
     switch (type) {
-        case PointerEventType::PointerDown:
-            pressed_ = IsInteractable();
-            break;
-        case PointerEventType::PointerUp:
-            pressed_ = false;
-            break;
-        case PointerEventType::PointerClick:
-            Click();
-            break;
-        default:
-            break;
+        case PointerEventType::PointerDown: pressed_ = IsInteractable(); break;
+        case PointerEventType::PointerUp: pressed_ = false; break;
+        case PointerEventType::PointerClick: Click(); break;
+        default: break;
     }
 }
 
 void Button::Click() {
-    if (!IsActiveAndEnabled() || !IsInteractable())
-        return;
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
     Ref<Button> self(this);
     wiredClick.Invoke();
     // Every listener hears the click, even when a wired call has just hidden the button (a
     // close button that deactivates its own panel).
-    if (self)
-        onClick.Invoke();
+    if (self) onClick.Invoke();
 }
 
-void Button::OnDisable() {
-    pressed_ = false;
-}
+void Button::OnDisable() { pressed_ = false; }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Button : public Component, public PointerHandler {
-  public:
+public:
     void Describe(FieldVisitor& fields) override;
 
     bool Interactable() const { return interactable_; }
@@ -33,7 +33,7 @@ class Button : public Component, public PointerHandler {
     void OnPointerEvent(PointerEventType type, const PointerEventData& data) override;
     void OnDisable() override;
 
-  private:
+private:
     bool interactable_ = true;
     bool pressed_ = false;
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class CanvasGroup : public Component {
-  public:
+public:
     void Describe(FieldVisitor& fields) override;
 
     // Kept in [0, 1].
@@ -26,7 +26,7 @@ class CanvasGroup : public Component {
     bool IgnoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool on) { ignoreParentGroups_ = on; }
 
-  private:
+private:
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

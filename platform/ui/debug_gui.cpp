@@ -40,15 +40,13 @@ void DebugGui::EndFrame() {
 }
 
 glm::vec2 DebugGui::ScreenSize() const {
-    if (!input_)
-        return glm::vec2(0.0f);
+    if (!input_) return glm::vec2(0.0f);
     return glm::vec2(static_cast<float>(input_->ScreenWidth()),
                      static_cast<float>(input_->ScreenHeight()));
 }
 
 glm::vec2 DebugGui::PointerPosition() const {
-    if (!input_)
-        return glm::vec2(-1.0f);
+    if (!input_) return glm::vec2(-1.0f);
     return ToGuiPoint(input_->MousePosition(), static_cast<float>(input_->ScreenHeight()));
 }
 
@@ -82,8 +80,7 @@ bool DebugGui::Toggle(const GuiRect& rect, bool value, std::string_view text) {
 
 DebugGui::ControlKey DebugGui::NextKey(const GuiRect& rect) {
     for (ControlKey& k : seen_)
-        if (k.rect == rect)
-            return ControlKey{rect, ++k.occurrence};
+        if (k.rect == rect) return ControlKey{rect, ++k.occurrence};
     seen_.push_back(ControlKey{rect, 0});
     return seen_.back();
 }
@@ -93,8 +90,7 @@ bool DebugGui::Control(GuiCommandKind kind, const GuiRect& rect, std::string_vie
     bool inside = input_ && rect.Contains(PointerPosition());
     bool clicked = false;
     if (enabled_ && inside) {
-        if (releasing_ && *releasing_ == key)
-            clicked = true;
+        if (releasing_ && *releasing_ == key) clicked = true;
         if (pressStarts_ && !pressClaimed_) {
             pressClaimed_ = true;
             if (pressEndsAtOnce_)

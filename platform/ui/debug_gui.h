@@ -19,7 +19,7 @@ namespace engine {
 class Input;
 
 class DebugGui {
-  public:
+public:
     // Starts a pass: clears the commands and the drawing state, reads this frame's pointer.
     void BeginFrame(const Input& input);
     void EndFrame();
@@ -52,7 +52,7 @@ class DebugGui {
     // The elements of the current pass, first drawn first.
     const std::vector<GuiCommand>& Commands() const { return commands_; }
 
-  private:
+private:
     struct ControlKey {
         GuiRect rect;
         int occurrence = 0;

@@ -15,16 +15,11 @@ namespace {
 
 const char* StepName(PointerEventType type) {
     switch (type) {
-        case PointerEventType::PointerDown:
-            return "OnPointerDown";
-        case PointerEventType::PointerUp:
-            return "OnPointerUp";
-        case PointerEventType::PointerClick:
-            return "OnPointerClick";
-        case PointerEventType::PointerEnter:
-            return "OnPointerEnter";
-        case PointerEventType::PointerExit:
-            return "OnPointerExit";
+        case PointerEventType::PointerDown: return "OnPointerDown";
+        case PointerEventType::PointerUp: return "OnPointerUp";
+        case PointerEventType::PointerClick: return "OnPointerClick";
+        case PointerEventType::PointerEnter: return "OnPointerEnter";
+        case PointerEventType::PointerExit: return "OnPointerExit";
     }
     return "OnPointerEvent";
 }
@@ -53,8 +48,7 @@ GameObject* HitObject(World& world, glm::vec2 position, glm::vec2 screenSize) {
 
 std::vector<Ref<GameObject>> ChainOf(GameObject* object) {
     std::vector<Ref<GameObject>> chain;
-    for (GameObject* o = object; o; o = o->Parent())
-        chain.emplace_back(o);
+    for (GameObject* o = object; o; o = o->Parent()) chain.emplace_back(o);
     return chain;
 }
 
@@ -68,18 +62,15 @@ bool InChain(const std::vector<Ref<GameObject>>& chain, const GameObject* object
 bool EventSystem::Send(GameObject& target, PointerEventType type, const PointerEventData& data) {
     std::vector<Ref<Component>> handlers;
     for (Component* c : target.Components())
-        if (dynamic_cast<PointerHandler*>(c))
-            handlers.emplace_back(c);
+        if (dynamic_cast<PointerHandler*>(c)) handlers.emplace_back(c);
     bool handled = false;
     // Handlers may deactivate, disable or destroy anything, so each one is checked again just
     // before it runs.
     for (const Ref<Component>& ref : handlers) {
         Component* c = ref.Get();
-        if (!c || !c->IsActiveAndEnabled())
-            continue;
+        if (!c || !c->IsActiveAndEnabled()) continue;
         auto* handler = dynamic_cast<PointerHandler*>(c);
-        if (!handler->HandlesPointer(type))
-            continue;
+        if (!handler->HandlesPointer(type)) continue;
         handled = true;
         RunStep(*c, StepName(type), [&] { handler->OnPointerEvent(type, data); });
     }
@@ -88,8 +79,7 @@ bool EventSystem::Send(GameObject& target, PointerEventType type, const PointerE
 
 GameObject* EventSystem::FindHandler(GameObject* object, PointerEventType type) {
     for (GameObject* o = object; o; o = o->Parent())
-        if (HasHandler(*o, type))
-            return o;
+        if (HasHandler(*o, type)) return o;
     return nullptr;
 }
 
@@ -126,10 +116,8 @@ void EventSystem::Process(const Input& input, World& world) {
         Release(world, position, screenSize, true);
         Press(world, position, screenSize);
     } else {
-        if (down)
-            Press(world, position, screenSize);
-        if (up)
-            Release(world, position, screenSize, true);
+        if (down) Press(world, position, screenSize);
+        if (up) Release(world, position, screenSize, true);
     }
 }
 
@@ -149,14 +137,12 @@ void EventSystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
 void EventSystem::Press(World& world, glm::vec2 position, glm::vec2 screenSize) {
     // A press without the release of the previous one (not seen by this system) ends that one
     // first, without a click.
-    if (pressing_)
-        Release(world, position, screenSize, false);
+    if (pressing_) Release(world, position, screenSize, false);
 
     GameObject* hit = HitObject(world, position, screenSize);
     GameObject* clickTarget = FindHandler(hit, PointerEventType::PointerClick);
     GameObject* pressTarget = FindPressHandler(hit);
-    if (!pressTarget)
-        pressTarget = clickTarget;
+    if (!pressTarget) pressTarget = clickTarget;
 
     pressing_ = true;
     pressPosition_ = position;
@@ -168,13 +154,11 @@ void EventSystem::Press(World& world, glm::vec2 position, glm::vec2 screenSize) 
     data.pressPosition = position;
     data.hitObject = hit;
     data.pressObject = pressTarget;
-    if (pressTarget)
-        Send(*pressTarget, PointerEventType::PointerDown, data);
+    if (pressTarget) Send(*pressTarget, PointerEventType::PointerDown, data);
 }
 
 void EventSystem::Release(World& world, glm::vec2 position, glm::vec2 screenSize, bool allowClick) {
-    if (!pressing_)
-        return;
+    if (!pressing_) return;
     pressing_ = false;
     Ref<GameObject> press = pressObject_;
     Ref<GameObject> click = clickObject_;
@@ -191,11 +175,9 @@ void EventSystem::Release(World& world, glm::vec2 position, glm::vec2 screenSize
     data.pressPosition = pressPosition_;
     data.hitObject = hit;
     data.pressObject = press;
-    if (GameObject* p = press.Get())
-        Send(*p, PointerEventType::PointerUp, data);
+    if (GameObject* p = press.Get()) Send(*p, PointerEventType::PointerUp, data);
     if (clicked)
-        if (GameObject* c = click.Get())
-            Send(*c, PointerEventType::PointerClick, data);
+        if (GameObject* c = click.Get()) Send(*c, PointerEventType::PointerClick, data);
 }
 
 }  // namespace engine

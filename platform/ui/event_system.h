@@ -19,7 +19,7 @@ class Input;
 class World;
 
 class EventSystem : public FrameSystem {
-  public:
+public:
     EventSystem() = default;
 
     void BeforeUpdate(Runtime& runtime) override;
@@ -42,7 +42,7 @@ class EventSystem : public FrameSystem {
     // for the type, or nullptr.
     static GameObject* FindHandler(GameObject* object, PointerEventType type);
 
-  private:
+private:
     void UpdateHover(GameObject* hit, const PointerEventData& data);
     void Press(World& world, glm::vec2 position, glm::vec2 screenSize);
     void Release(World& world, glm::vec2 position, glm::vec2 screenSize, bool allowClick);

@@ -13,16 +13,12 @@ void Graphic::Describe(FieldVisitor& fields) {
     fields("raycastTarget", raycastTarget_);
 }
 
-PixelRect Graphic::ScreenRect() const {
-    return ScreenRect(CurrentScreenSize());
-}
+PixelRect Graphic::ScreenRect() const { return ScreenRect(CurrentScreenSize()); }
 
 PixelRect Graphic::ScreenRect(glm::vec2 screenSize) const {
     return LayoutRectOf(GetGameObject(), screenSize);
 }
 
-float Graphic::EffectiveAlpha() const {
-    return color_.a * GroupEffectOn(GetGameObject()).alpha;
-}
+float Graphic::EffectiveAlpha() const { return color_.a * GroupEffectOn(GetGameObject()).alpha; }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Graphic : public Component {
-  public:
+public:
     void Describe(FieldVisitor& fields) override;
 
     // RGBA, each in [0, 1].
@@ -31,10 +31,10 @@ class Graphic : public Component {
     // over this element.
     float EffectiveAlpha() const;
 
-  protected:
+protected:
     Graphic() = default;
 
-  private:
+private:
     glm::vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget_ = true;
 };

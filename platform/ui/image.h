@@ -9,14 +9,14 @@
 namespace engine {
 
 class Image : public Graphic {
-  public:
+public:
     void Describe(FieldVisitor& fields) override;
 
     // Resource name of the picture; empty: a plain colour rectangle.
     const std::string& Sprite() const { return sprite_; }
     void SetSprite(std::string sprite) { sprite_ = std::move(sprite); }
 
-  private:
+private:
     std::string sprite_;
 };
 

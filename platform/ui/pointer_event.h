@@ -34,7 +34,7 @@ struct PointerEventData {
 // Implemented by components that take pointer events. The event system sends an event to an
 // object's enabled components whose HandlesPointer answers true for its type.
 class PointerHandler {
-  public:
+public:
     virtual ~PointerHandler() = default;
     virtual bool HandlesPointer(PointerEventType type) const = 0;
     virtual void OnPointerEvent(PointerEventType type, const PointerEventData& data) = 0;

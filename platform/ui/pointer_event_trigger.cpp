@@ -28,18 +28,15 @@ bool PointerEventTrigger::Contains(PointerEntryId id) const {
 void PointerEventTrigger::OnPointerEvent(PointerEventType type, const PointerEventData& data) {
     std::vector<Entry> snapshot;
     for (const Entry& e : entries_)
-        if (e.type == type)
-            snapshot.push_back(e);
+        if (e.type == type) snapshot.push_back(e);
     // A callback may change the entry list or even destroy the trigger at once (shutdown); the
     // snapshot keeps each callback alive while it runs and the handle tells whether the
     // trigger is still there. An event that has begun reaches all its entries, even when one
     // of them deactivates the object.
     Ref<PointerEventTrigger> self(this);
     for (const Entry& e : snapshot) {
-        if (!self)
-            return;
-        if (!Contains(e.id) || !*e.callback)
-            continue;
+        if (!self) return;
+        if (!Contains(e.id) || !*e.callback) continue;
         (*e.callback)(data);
     }
 }

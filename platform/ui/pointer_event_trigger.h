@@ -15,7 +15,7 @@ namespace engine {
 using PointerEntryId = std::uint64_t;
 
 class PointerEventTrigger : public Component, public PointerHandler {
-  public:
+public:
     using Callback = std::function<void(const PointerEventData&)>;
 
     // Entries of one type run in the order added.
@@ -31,7 +31,7 @@ class PointerEventTrigger : public Component, public PointerHandler {
     // there when their turn comes.
     void OnPointerEvent(PointerEventType type, const PointerEventData& data) override;
 
-  private:
+private:
     struct Entry {
         PointerEntryId id;
         PointerEventType type;

@@ -37,7 +37,7 @@ struct EnumNames<TextAnchor> {
 };
 
 class Text : public Graphic {
-  public:
+public:
     void Describe(FieldVisitor& fields) override;
 
     const std::string& GetText() const { return text_; }
@@ -50,7 +50,7 @@ class Text : public Graphic {
     TextAnchor Alignment() const { return alignment_; }
     void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
 
-  private:
+private:
     std::string text_;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;

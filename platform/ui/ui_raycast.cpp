@@ -12,24 +12,20 @@ namespace {
 // `object` is known to be active in the hierarchy.
 void CollectActive(const GameObject& object, std::vector<Graphic*>& out) {
     for (Graphic* g : object.GetComponents<Graphic>())
-        if (g->IsActiveAndEnabled())
-            out.push_back(g);
+        if (g->IsActiveAndEnabled()) out.push_back(g);
     for (const GameObject* child : object.Children())
-        if (child->ActiveSelf())
-            CollectActive(*child, out);
+        if (child->ActiveSelf()) CollectActive(*child, out);
 }
 
 }  // namespace
 
 void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out) {
-    if (root.ActiveInHierarchy())
-        CollectActive(root, out);
+    if (root.ActiveInHierarchy()) CollectActive(root, out);
 }
 
 std::vector<Graphic*> GraphicsInDrawOrder(const World& world) {
     std::vector<Graphic*> out;
-    for (const GameObject* root : world.Roots())
-        CollectGraphicsInDrawOrder(*root, out);
+    for (const GameObject* root : world.Roots()) CollectGraphicsInDrawOrder(*root, out);
     return out;
 }
 
@@ -42,8 +38,7 @@ bool IsHitBy(const Graphic& graphic, glm::vec2 point, glm::vec2 screenSize) {
 Graphic* RaycastUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {
     std::vector<Graphic*> graphics = GraphicsInDrawOrder(world);
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-        if (IsHitBy(**it, point, screenSize))
-            return *it;
+        if (IsHitBy(**it, point, screenSize)) return *it;
     return nullptr;
 }
 
@@ -51,8 +46,7 @@ std::vector<Graphic*> RaycastAllUi(const World& world, glm::vec2 point, glm::vec
     std::vector<Graphic*> graphics = GraphicsInDrawOrder(world);
     std::vector<Graphic*> hits;
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-        if (IsHitBy(**it, point, screenSize))
-            hits.push_back(*it);
+        if (IsHitBy(**it, point, screenSize)) hits.push_back(*it);
     return hits;
 }
 

@@ -14,9 +14,7 @@ void UIRect::Describe(FieldVisitor& fields) {
     fields("offsetMax", offsetMax_);
 }
 
-PixelRect UIRect::ScreenRect() const {
-    return ScreenRect(CurrentScreenSize());
-}
+PixelRect UIRect::ScreenRect() const { return ScreenRect(CurrentScreenSize()); }
 
 PixelRect UIRect::ScreenRect(glm::vec2 screenSize) const {
     PixelRect area = ParentAreaOf(GetGameObject(), screenSize);
@@ -26,14 +24,12 @@ PixelRect UIRect::ScreenRect(glm::vec2 screenSize) const {
 }
 
 PixelRect ParentAreaOf(const GameObject& object, glm::vec2 screenSize) {
-    if (const GameObject* parent = object.Parent())
-        return LayoutRectOf(*parent, screenSize);
+    if (const GameObject* parent = object.Parent()) return LayoutRectOf(*parent, screenSize);
     return PixelRect{glm::vec2(0.0f), screenSize};
 }
 
 PixelRect LayoutRectOf(const GameObject& object, glm::vec2 screenSize) {
-    if (const UIRect* rect = object.GetComponent<UIRect>())
-        return rect->ScreenRect(screenSize);
+    if (const UIRect* rect = object.GetComponent<UIRect>()) return rect->ScreenRect(screenSize);
     return ParentAreaOf(object, screenSize);
 }
 

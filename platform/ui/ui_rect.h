@@ -11,7 +11,7 @@
 namespace engine {
 
 class UIRect : public Component {
-  public:
+public:
     void Describe(FieldVisitor& fields) override;
 
     glm::vec2 AnchorMin() const { return anchorMin_; }
@@ -36,7 +36,7 @@ class UIRect : public Component {
     // The same on a screen of the given size.
     PixelRect ScreenRect(glm::vec2 screenSize) const;
 
-  private:
+private:
     glm::vec2 anchorMin_{0.0f, 0.0f};
     glm::vec2 anchorMax_{1.0f, 1.0f};
     glm::vec2 offsetMin_{0.0f, 0.0f};

@@ -45,7 +45,9 @@ protected:
         return options;
     }
 
-    nlohmann::json Line(std::size_t i) const { return nlohmann::json::parse(records_.at(i).ToJson()); }
+    nlohmann::json Line(std::size_t i) const {
+        return nlohmann::json::parse(records_.at(i).ToJson());
+    }
 
     engine::Runtime runtime_;
     std::vector<AnalyticsEvent> records_;
@@ -177,7 +179,8 @@ TEST_F(ManagerTest, DiagnosticsWhileTheSwitchIsOn) {
     KivAnalyticsManager::TrackEvent("queued", AnalyticsMap{{"a", 1}});
     KivAnalyticsManager::Init();
     KivAnalyticsManager::TrackEvent("direct");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Add event queued to the queue ({\"a\":1})"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "Add event queued to the queue ({\"a\":1})"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Create event queued ({\"a\":1})"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Create event direct ()"));
     for (const auto& entry : log.Entries()) EXPECT_EQ(entry.level, engine::LogLevel::Warning);

@@ -46,7 +46,8 @@ private:
 class RecordEventTest : public ::testing::Test {
 protected:
     RecordEventTest() : runtime_(Options()) {
-        runtime_.App().SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        runtime_.App().SetReachabilityOverride(
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
 
     static engine::RuntimeOptions Options() {
@@ -103,10 +104,9 @@ TEST_F(RecordEventTest, WritesTheMembersInTheirFixedOrder) {
     std::vector<std::string> keys;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) keys.push_back(it.key());
     const std::vector<std::string> order = {
-        "game_version", "game_name",  "event_id",       "user_id",        "name",
-        "type",         "create_at",  "bundle_id",      "country",        "connectivity",
-        "session_id",   "session_length", "session_count", "platform",    "device",
-        "os_version",   "data"};
+        "game_version",  "game_name", "event_id", "user_id",      "name",       "type",
+        "create_at",     "bundle_id", "country",  "connectivity", "session_id", "session_length",
+        "session_count", "platform",  "device",   "os_version",   "data"};
     EXPECT_EQ(keys, order);
     EXPECT_EQ(parsed["session_length"], 42);
     EXPECT_EQ(parsed["data"]["game_count"], 7);
@@ -132,10 +132,10 @@ TEST_F(RecordEventTest, NestedTextsFollowTheOsVersion) {
 
 TEST_F(RecordEventTest, TypeIsAppOnlyForTheExactNameOfAGameEvent) {
     const std::pair<const char*, const char*> cases[] = {
-        {"app_install", "app"},     {"app_open", "app"},      {"game_start", "app"},
-        {"game_finish", "app"},     {"level_start", "app"},   {"level_completed", "app"},
-        {"level_failed", "app"},    {"Level_Start", "custom"}, {"level_start ", "custom"},
-        {"shop_opened", "custom"},  {"1", "custom"},           {"", "custom"},
+        {"app_install", "app"},    {"app_open", "app"},       {"game_start", "app"},
+        {"game_finish", "app"},    {"level_start", "app"},    {"level_completed", "app"},
+        {"level_failed", "app"},   {"Level_Start", "custom"}, {"level_start ", "custom"},
+        {"shop_opened", "custom"}, {"1", "custom"},           {"", "custom"},
     };
     for (const auto& [name, type] : cases)
         EXPECT_EQ(Text(Make(name).Values(), "type"), type) << name;
@@ -182,8 +182,7 @@ TEST_F(RecordEventTest, UserIdIsCreatedOnceAndKept) {
 
 TEST(RecordUserId, SurvivesARestart) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("analytics_user_id_" + engine::NewUuidV4());
+        std::filesystem::temp_directory_path() / ("analytics_user_id_" + engine::NewUuidV4());
     engine::RuntimeOptions options;
     options.dataDir = dir;
     std::string first;

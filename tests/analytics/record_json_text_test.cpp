@@ -145,7 +145,8 @@ TEST(RecordJsonText, NestedObjectsOnlyWhenTheyLookLikeObjects) {
     };
     const AnalyticsMap base{{"name", "x"}};
     for (const auto& c : cases) {
-        const std::string withData = KivTools::ConvertDictionaryToJson(base, c.nested, std::nullopt);
+        const std::string withData =
+            KivTools::ConvertDictionaryToJson(base, c.nested, std::nullopt);
         const std::string withCustom =
             KivTools::ConvertDictionaryToJson(base, std::nullopt, c.nested);
         if (c.present) {
@@ -178,17 +179,15 @@ TEST(RecordJsonText, CustomVariablePairsAreNumberedTexts) {
     EXPECT_EQ(KivTools::ConvertDictionaryToCustomVarJson({{"skin", "fox"}, {"lives", 3}}),
               R"({"c0_key":"skin","c0_val":"fox","c1_key":"lives","c1_val":"3"})");
     EXPECT_EQ(KivTools::ConvertDictionaryToCustomVarJson({}), "{}");
-    const std::string text = KivTools::ConvertDictionaryToCustomVarJson(
-        {{"on", true},
-         {"off", false},
-         {"none", std::monostate{}},
-         {"ratio", 0.5},
-         {"nan", std::nan("")},
-         {"quote", "a\"b"}});
-    EXPECT_EQ(text,
-              R"({"c0_key":"on","c0_val":"True","c1_key":"off","c1_val":"False",)"
-              R"("c2_key":"none","c2_val":"","c3_key":"ratio","c3_val":"0.5",)"
-              R"("c4_key":"nan","c4_val":"NaN","c5_key":"quote","c5_val":"a\"b"})");
+    const std::string text = KivTools::ConvertDictionaryToCustomVarJson({{"on", true},
+                                                                         {"off", false},
+                                                                         {"none", std::monostate{}},
+                                                                         {"ratio", 0.5},
+                                                                         {"nan", std::nan("")},
+                                                                         {"quote", "a\"b"}});
+    EXPECT_EQ(text, R"({"c0_key":"on","c0_val":"True","c1_key":"off","c1_val":"False",)"
+                    R"("c2_key":"none","c2_val":"","c3_key":"ratio","c3_val":"0.5",)"
+                    R"("c4_key":"nan","c4_val":"NaN","c5_key":"quote","c5_val":"a\"b"})");
     EXPECT_TRUE(nlohmann::json::accept(text));
 }
 

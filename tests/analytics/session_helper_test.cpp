@@ -76,8 +76,8 @@ struct SilenceCase {
 
 TEST_F(SessionHelperTest, OnlyASilenceLongerThanThreeHundredSecondsRenews) {
     const SilenceCase cases[] = {
-        {0ms, false}, {299'000ms, false}, {299'900ms, false}, {300'000ms, false},
-        {300'001ms, true}, {301'000ms, true}, {86'400'000ms, true},
+        {0ms, false},      {299'000ms, false}, {299'900ms, false},   {300'000ms, false},
+        {300'001ms, true}, {301'000ms, true},  {86'400'000ms, true},
     };
     for (const auto& c : cases) {
         AnalyticsHelper& session = Restart();

@@ -42,7 +42,8 @@ protected:
         std::ifstream ef(errFile);
         r.err.assign(std::istreambuf_iterator<char>(ef), {});
         auto lastLine = r.out.rfind('{');
-        if (lastLine != std::string::npos) r.summary = nlohmann::json::parse(r.out.substr(lastLine), nullptr, false);
+        if (lastLine != std::string::npos)
+            r.summary = nlohmann::json::parse(r.out.substr(lastLine), nullptr, false);
         return r;
     }
 
@@ -73,11 +74,11 @@ TEST_F(CrowdrunnerRun, OnlyATapInsideTheTitleBandStartsThePlay) {
         const char* state;
     };
     const Case cases[] = {
-        {"0.5:down 0.55:up", "Play"},                    // the screen centre
-        {"0.5:down@540,1679 0.55:up", "Play"},           // just under the top slice
-        {"0.5:down@540,1800 0.55:up", "Main"},           // the top slice
-        {"0.5:down@540,1680 0.55:up", "Main"},           // its lower edge is dead too
-        {"0.5:down@540,100 0.55:up", "Main"},            // the lowest 0.6 slice
+        {"0.5:down 0.55:up", "Play"},           // the screen centre
+        {"0.5:down@540,1679 0.55:up", "Play"},  // just under the top slice
+        {"0.5:down@540,1800 0.55:up", "Main"},  // the top slice
+        {"0.5:down@540,1680 0.55:up", "Main"},  // its lower edge is dead too
+        {"0.5:down@540,100 0.55:up", "Main"},   // the lowest 0.6 slice
         {"0.5:down@540,145 0.55:up", "Play"},
     };
     for (const Case& c : cases) {

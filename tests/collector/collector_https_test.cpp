@@ -68,16 +68,13 @@ class CollectorHttpsTest : public CollectorServerTest {
 protected:
     void SetUp() override {
         CollectorServerTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         serving_ = std::thread([this] { server_->Run(); });
     }
 
     void TearDown() override {
-        if (server_)
-            server_->Stop();
-        if (serving_.joinable())
-            serving_.join();
+        if (server_) server_->Stop();
+        if (serving_.joinable()) serving_.join();
     }
 
     // A client that trusts only the test certificate, sending what the game's client sends.
@@ -171,8 +168,7 @@ TEST_F(CollectorHttpsTest, StopEndsTheServerPromptlyWhileAnAnswerIsDelayed) {
         answered = true;
     });
     // The event is in flight once the server has counted it.
-    while (server_->Service().Counts().received == 0 && !answered)
-        std::this_thread::yield();
+    while (server_->Service().Counts().received == 0 && !answered) std::this_thread::yield();
     server_->Stop();
     serving_.join();
     delayed.join();

@@ -18,9 +18,7 @@ struct BodyCase {
     const char* reasonPart;  // a piece of the refusal text
 };
 
-std::string Nested(int depth) {
-    return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 const BodyCase kBodyCases[] = {
     {"OneEvent", "application/json", false, R"([{"name":"level_start","session_length":42}])", true,

@@ -28,8 +28,7 @@ TEST(FaultState, ConcurrentRequestsUseUpExactlyTheRequestedFailures) {
             }
         });
     }
-    for (auto& worker : workers)
-        worker.join();
+    for (auto& worker : workers) worker.join();
     EXPECT_EQ(failed.load(), 500);
     EXPECT_EQ(passed.load(), 300);
 }

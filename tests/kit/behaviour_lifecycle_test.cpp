@@ -31,9 +31,7 @@ struct LateCase {
     bool activateLater;                 // C's object is created inactive, then activated
     Journal onAppear;                   // C's hooks within its creation and enable steps
 };
-std::ostream& operator<<(std::ostream& os, const LateCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const LateCase& c) { return os << c.name; }
 
 class LateEnable : public BehaviourLifecycle, public ::testing::WithParamInterface<LateCase> {};
 
@@ -243,9 +241,7 @@ struct PassCase {
         act;
     Journal expected;  // behaviour entries of the start pass (and of what the hook caused)
 };
-std::ostream& operator<<(std::ostream& os, const PassCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const PassCase& c) { return os << c.name; }
 
 class RegistryDuringPass : public BehaviourLifecycle,
                            public ::testing::WithParamInterface<PassCase> {
@@ -259,16 +255,14 @@ TEST_P(RegistryDuringPass, EveryOtherBehaviourIsNotifiedExactlyOnce) {
     auto& c = Make("C");
     game.CallFirstLoadGame();
     a.onHook = [&](RecordingBehaviour& self, const std::string& hook) {
-        if (hook == "OnGameStart")
-            GetParam().act(*this, self, b, c);
+        if (hook == "OnGameStart") GetParam().act(*this, self, b, c);
     };
     journal.clear();
 
     game.GameStart();
     Journal behaviours;
     for (const auto& e : journal)
-        if (e.rfind("Game.", 0) != 0)
-            behaviours.push_back(e);
+        if (e.rfind("Game.", 0) != 0) behaviours.push_back(e);
     EXPECT_EQ(behaviours, GetParam().expected);
 }
 
@@ -301,8 +295,7 @@ TEST_F(BehaviourLifecycle, EarlierBehaviourDisabledByALaterOneSkipsNobody) {
     Behaviour("C");
     game.CallFirstLoadGame();
     b.onHook = [&](RecordingBehaviour&, const std::string& hook) {
-        if (hook == "OnGameStart")
-            a.SetEnabled(false);
+        if (hook == "OnGameStart") a.SetEnabled(false);
     };
     journal.clear();
     game.GameStart();

@@ -92,8 +92,7 @@ public:
 
     void Frame() { runtime_->Step(kFrame); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Frame();
+        for (int i = 0; i < n; ++i) Frame();
     }
     void Press(float x, float y) {
         In().PointerDown({x, y});

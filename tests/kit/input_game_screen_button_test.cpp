@@ -65,8 +65,7 @@ struct BandCase {
 std::string BandName(const ::testing::TestParamInfo<BandCase>& info) {
     std::string y = std::to_string(info.param.y);
     for (char& ch : y)
-        if (ch == '.')
-            ch = '_';
+        if (ch == '.') ch = '_';
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_y" + y;
 }
 

@@ -41,8 +41,7 @@ protected:
             rect.SetAnchors({0, 0}, {0, 0});
             rect.SetOffsets({0, 0}, {200, 100});
             retry->AddComponent<engine::Text>();
-            if (retryHasButton)
-                retry->AddComponent<engine::Button>();
+            if (retryHasButton) retry->AddComponent<engine::Button>();
             retry->AddComponent<kit::GameRetry>();
             roots.push_back(std::move(retry));
             return roots;

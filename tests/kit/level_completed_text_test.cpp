@@ -37,9 +37,7 @@ struct LabelCase {
     bool secondCompletion;  // a completion already happened earlier in the process
     const char* expected;
 };
-std::ostream& operator<<(std::ostream& os, const LabelCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const LabelCase& c) { return os << c.name; }
 
 class CompletedLabel : public session_test::SessionTest,
                        public ::testing::WithParamInterface<LabelCase> {
@@ -64,8 +62,7 @@ TEST_P(CompletedLabel, NamesTheLevelJustCompleted) {
         levels.useChapter = c.useChapter;
         auto& a = NewRoot(roots, "A").AddComponent<RecordingBehaviour>();
         a.onHook = [this, c](RecordingBehaviour&, const std::string& hook) {
-            if (hook == "OnLevelCompleted" && c.moment == Moment::DuringThePass)
-                MakeLabel();
+            if (hook == "OnLevelCompleted" && c.moment == Moment::DuringThePass) MakeLabel();
         };
         NewRoot(roots, "Trigger").AddComponent<kit::CallFirstLoadGame_OnLastAwake>();
     });
@@ -177,8 +174,7 @@ TEST(LevelCompletedTextAlone, WithoutATextItWritesNothingAndDoesNotFail) {
 class Loader : public session_test::SessionTest {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 5; ++i)
-            AddScene("Scene" + std::to_string(i), [](Roots&) {});
+        for (int i = 0; i < 5; ++i) AddScene("Scene" + std::to_string(i), [](Roots&) {});
     }
 };
 
@@ -187,9 +183,7 @@ struct LoaderCase {
     int level;
     int levelCount;
 };
-std::ostream& operator<<(std::ostream& os, const LoaderCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const LoaderCase& c) { return os << c.name; }
 
 class LoaderIndex : public Loader, public ::testing::WithParamInterface<LoaderCase> {};
 

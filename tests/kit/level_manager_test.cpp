@@ -60,9 +60,7 @@ struct CounterCase {
     int completions;
     int level, chapter, realLevel;
 };
-std::ostream& operator<<(std::ostream& os, const CounterCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const CounterCase& c) { return os << c.name; }
 
 class CompletionCounters : public Levels, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -92,9 +90,7 @@ struct GameOverCase {
     bool incrementOnEndless;
     int level;
 };
-std::ostream& operator<<(std::ostream& os, const GameOverCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const GameOverCase& c) { return os << c.name; }
 
 class GameOverCounters : public Levels, public ::testing::WithParamInterface<GameOverCase> {};
 
@@ -138,8 +134,7 @@ TEST(LevelIdFormat, PadsTheMagnitudeAndPutsTheSignInFront) {
         {-1, "-01"},
         {-10, "-10"},
         {INT64_MIN, "-9223372036854775808"}};
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(kit::FormatLevelId(value), text) << value;
+    for (const auto& [value, text] : cases) EXPECT_EQ(kit::FormatLevelId(value), text) << value;
 }
 
 TEST_F(Levels, UseLevelingNeedsALiveInstanceWithLeveling) {

@@ -41,8 +41,7 @@ using MakeStates = std::function<std::vector<UIState>(Objects&)>;
 UIState MakeSet(engine::GameObject* main, std::vector<engine::GameObject*> extra = {}) {
     UIState s;
     s.defaultState = main;
-    for (auto* e : extra)
-        s.overrideState.emplace_back(e);
+    for (auto* e : extra) s.overrideState.emplace_back(e);
     return s;
 }
 

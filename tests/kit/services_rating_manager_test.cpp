@@ -68,8 +68,7 @@ protected:
     KivRatingManager& AddManager(const std::function<void(KivRatingManager&)>& configure = {}) {
         auto obj = std::make_unique<engine::GameObject>("RatingManager");
         auto& manager = obj->AddComponent<KivRatingManager>();
-        if (configure)
-            configure(manager);
+        if (configure) configure(manager);
         runtime_->GetWorld().Adopt(std::move(obj));
         return manager;
     }
@@ -84,8 +83,7 @@ protected:
 std::vector<std::string> KitLines(const LogCapture& capture) {
     std::vector<std::string> lines;
     for (const std::string& m : capture.Messages())
-        if (m.rfind("[KIV GAME KIT] :: ", 0) == 0)
-            lines.push_back(m);
+        if (m.rfind("[KIV GAME KIT] :: ", 0) == 0) lines.push_back(m);
     return lines;
 }
 
@@ -165,8 +163,7 @@ TEST_F(RatingManager, WithTheKitLogOnItWritesItsTwoLinesBeforeAsking) {
 
     manager.NotifyShowRatePanelOpportunity(true);
     EXPECT_EQ(KitLines(capture), (std::vector<std::string>{kFirstLine + "True", kCounterLine}));
-    for (const engine::LogEntry& e : capture.Entries())
-        EXPECT_EQ(e.level, engine::LogLevel::Info);
+    for (const engine::LogEntry& e : capture.Entries()) EXPECT_EQ(e.level, engine::LogLevel::Info);
     // The package's own line about the prompt comes after the manager's two.
     const auto all = capture.Messages();
     ASSERT_EQ(all.size(), 3u);
@@ -203,8 +200,7 @@ TEST_F(RatingManager, TheFifthCompletedLevelShowsThePromptAndTheFourthDoesNot) {
 TEST_F(RatingManager, TheFirstMinuteAfterLaunchShowsNothingEvenAfterFiveLevels) {
     Start(false);
     KivRatingManager& manager = AddManager();
-    for (int i = 0; i < 5; ++i)
-        manager.NotifyShowRatePanelOpportunity(true);
+    for (int i = 0; i < 5; ++i) manager.NotifyShowRatePanelOpportunity(true);
     EXPECT_EQ(Prompt().CustomEventCount(), 5);
     EXPECT_FALSE(Prompt().IsShowing());
     EXPECT_FALSE(Prompt().UnmetCondition().empty());

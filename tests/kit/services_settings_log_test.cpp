@@ -176,8 +176,7 @@ TEST_F(KitServices, ErrorLinesNeverLoadTheSettings) {
 
     const auto entries = capture.Entries();
     ASSERT_EQ(entries.size(), 3u);
-    for (const auto& e : entries)
-        EXPECT_EQ(e.level, LogLevel::Error);
+    for (const auto& e : entries) EXPECT_EQ(e.level, LogLevel::Error);
     EXPECT_EQ(entries[0].message, std::string(kPrefix) + "a");
     EXPECT_EQ(entries[1].message, std::string(kPrefix) + "b");
     EXPECT_EQ(entries[1].context, "Context");

@@ -66,8 +66,7 @@ TEST_F(GameSession, TransitionsAreWrittenToTheKitLogOncePerAcceptedCall) {
     game.LevelCompleted();
     std::vector<std::string> lines;
     for (const auto& m : log.Messages(engine::LogLevel::Info))
-        if (m.find("Game::") != std::string::npos)
-            lines.push_back(m);
+        if (m.find("Game::") != std::string::npos) lines.push_back(m);
     EXPECT_EQ(lines, (std::vector<std::string>{"[KIV GAME KIT] :: Game::GameStart",
                                                "[KIV GAME KIT] :: Game::GameOver",
                                                "[KIV GAME KIT] :: Game::LevelCompleted"}));
@@ -145,9 +144,7 @@ struct RestartDelayCase {
     int frames;      // frames of 1/60 s on the end state
     bool canRestart;
 };
-std::ostream& operator<<(std::ostream& os, const RestartDelayCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const RestartDelayCase& c) { return os << c.name; }
 
 class CanRestartTiming : public GameSession,
                          public ::testing::WithParamInterface<RestartDelayCase> {};

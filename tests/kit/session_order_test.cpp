@@ -22,8 +22,7 @@ protected:
     void BootLevel(std::function<void(Game&)> configure = {}) {
         AddScene("Level", [this, configure](Roots& roots) {
             Game& game = NewRoot(roots, "Game").AddComponent<Game>();
-            if (configure)
-                configure(game);
+            if (configure) configure(game);
             NewRoot(roots, "A").AddComponent<RecordingBehaviour>(&journal, "A");
             NewRoot(roots, "B").AddComponent<RecordingBehaviour>(&journal, "B");
             NewRoot(roots, "Trigger").AddComponent<Trigger>();
@@ -145,8 +144,7 @@ TEST_F(SessionOrder, ListenersSubscribedAfterLevelManagerSeeTheAdvancedLevelAtTh
         NewRoot(roots, "Levels").AddComponent<kit::LevelManager>();
         auto& a = NewRoot(roots, "A").AddComponent<RecordingBehaviour>(&journal, "A");
         a.onHook = [&](RecordingBehaviour&, const std::string& hook) {
-            if (hook == "OnLevelCompleted")
-                levelSeen.push_back(kit::LevelManager::Level());
+            if (hook == "OnLevelCompleted") levelSeen.push_back(kit::LevelManager::Level());
         };
         NewRoot(roots, "Trigger").AddComponent<kit::CallFirstLoadGame_OnLastAwake>();
     });

@@ -41,8 +41,7 @@ public:
 
 protected:
     void OnLoadGame() override {
-        if (kit::Game* g = GetGame())
-            firstLoadSeen.push_back(g->IsFirstGameLoad());
+        if (kit::Game* g = GetGame()) firstLoadSeen.push_back(g->IsFirstGameLoad());
         Note("OnLoadGame");
     }
     void OnLoadGameEnd(bool reloadSceneAfter) override {
@@ -58,10 +57,8 @@ protected:
 
 private:
     void Note(const std::string& hook) {
-        if (journal_)
-            journal_->push_back(label_ + "." + hook);
-        if (onHook)
-            onHook(*this, hook);
+        if (journal_) journal_->push_back(label_ + "." + hook);
+        if (onHook) onHook(*this, hook);
     }
 
     Journal* journal_ = nullptr;
@@ -94,8 +91,7 @@ public:
                [this] { Note("OnGameStateChange(" + StateText(kit::Game::Instance()) + ")"); });
     }
     ~EventRecorder() {
-        for (auto& unsubscribe : unsubscribers_)
-            unsubscribe();
+        for (auto& unsubscribe : unsubscribers_) unsubscribe();
     }
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
@@ -128,8 +124,7 @@ protected:
     EventRecorder events{journal};
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            rt.Step(1.0 / 60);
+        for (int i = 0; i < frames; ++i) rt.Step(1.0 / 60);
     }
 
     // Creates a live object with one component of type T.
@@ -157,8 +152,7 @@ protected:
     Journal Only(const std::string& prefix) const {
         Journal out;
         for (const auto& e : journal)
-            if (e.rfind(prefix, 0) == 0)
-                out.push_back(e);
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
         return out;
     }
 };

@@ -30,8 +30,7 @@ private:
 
 std::vector<int> WithoutFirst(std::vector<int> values, int value) {
     auto it = std::find(values.begin(), values.end(), value);
-    if (it != values.end())
-        values.erase(it);
+    if (it != values.end()) values.erase(it);
     return values;
 }
 
@@ -51,8 +50,7 @@ std::vector<std::vector<int>> SplitCycles(const std::vector<int>& sequence,
     for (int c = 0; c <= loopCount; ++c) {
         std::vector<int> expected = c == 0 ? values : WithoutFirst(values, last);
         EXPECT_LE(pos + expected.size(), sequence.size()) << "cycle " << c << " is cut short";
-        if (pos + expected.size() > sequence.size())
-            return cycles;
+        if (pos + expected.size() > sequence.size()) return cycles;
         std::vector<int> cycle(
             sequence.begin() + static_cast<std::ptrdiff_t>(pos),
             sequence.begin() + static_cast<std::ptrdiff_t>(pos + expected.size()));

@@ -61,11 +61,9 @@ protected:
     bool PollUntil(HttpClient& client, Done done) {
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
             Poll(client);
-            if (done())
-                break;
+            if (done()) break;
             client.WaitForActivity(20ms);
         }
         return true;
@@ -288,12 +286,10 @@ TEST_F(HttpClientTest, FinishedRequestsWaitForTheNextPollOnThePollingThread) {
     // Drive the transfers until the server has answered them all, then stop polling.
     ASSERT_TRUE(PollUntil(client, [&] { return server.Handled() == kRequests; }));
     int deliveredSoFar = 0;
-    for (const auto& o : outcomes)
-        deliveredSoFar += o->calls;
+    for (const auto& o : outcomes) deliveredSoFar += o->calls;
     std::this_thread::sleep_for(50ms);
     int deliveredLater = 0;
-    for (const auto& o : outcomes)
-        deliveredLater += o->calls;
+    for (const auto& o : outcomes) deliveredLater += o->calls;
     EXPECT_EQ(deliveredLater, deliveredSoFar) << "nothing completes between polls";
     EXPECT_EQ(client.PendingCount(), static_cast<std::size_t>(kRequests - deliveredSoFar));
 

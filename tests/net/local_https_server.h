@@ -27,8 +27,7 @@ class LocalHttpsServer {
 public:
     LocalHttpsServer() {
         char pattern[] = "/tmp/crowdrunner-https-XXXXXX";
-        if (!::mkdtemp(pattern))
-            throw std::runtime_error("cannot create a temporary folder");
+        if (!::mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
         dir_ = pattern;
         const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" +
                                     KeyFile().string() + "' -out '" + CertFile().string() +
@@ -37,21 +36,18 @@ public:
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("openssl could not make a test certificate");
         server_ = std::make_unique<httplib::SSLServer>(CertFile().c_str(), KeyFile().c_str());
-        if (!server_->is_valid())
-            throw std::runtime_error("the test HTTPS server is not valid");
+        if (!server_->is_valid()) throw std::runtime_error("the test HTTPS server is not valid");
         server_->set_tcp_nodelay(true);
         AddRoutes();
         port_ = server_->bind_to_any_port("127.0.0.1");
-        if (port_ <= 0)
-            throw std::runtime_error("the test HTTPS server cannot bind");
+        if (port_ <= 0) throw std::runtime_error("the test HTTPS server cannot bind");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
     }
 
     ~LocalHttpsServer() {
         Release();
         server_->stop();
-        if (thread_.joinable())
-            thread_.join();
+        if (thread_.joinable()) thread_.join();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

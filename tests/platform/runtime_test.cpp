@@ -59,7 +59,8 @@ TEST(Runtime, ALoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsPersistentObjects) 
     ASSERT_TRUE(rt.Scenes().LoadScene(1));
     EXPECT_EQ(rt.Scenes().ActiveScene().name, "One");  // not before the frame ends
     rt.Step(kFrame);
-    EXPECT_EQ(j, (Journal{"one.Update", "one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
+    EXPECT_EQ(
+        j, (Journal{"one.Update", "one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
     EXPECT_EQ(rt.Scenes().ActiveScene().name, "Two");
     EXPECT_EQ(rt.Scenes().ActiveScene().buildIndex, 1);
     EXPECT_EQ(rt.Scenes().LoadCount(), 1);

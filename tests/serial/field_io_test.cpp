@@ -33,10 +33,8 @@ struct ReadFixture {
 
     ReadFixture() {
         options.findObject = [this](std::string_view id) -> GameObject* {
-            if (id == "a")
-                return &a;
-            if (id == "b")
-                return &b;
+            if (id == "a") return &a;
+            if (id == "b") return &b;
             return nullptr;
         };
     }

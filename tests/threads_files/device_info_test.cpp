@@ -19,8 +19,7 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+        if (const char* old = std::getenv(name)) old_ = old;
         if (value)
             ::setenv(name, value->c_str(), 1);
         else
@@ -120,8 +119,7 @@ TEST(DeviceInfo, OnlyAnUpRunningNonLoopbackInterfaceWithARoutableAddressConnects
         {"no address", {{"eth0", true, true, false, false}}, false},
         {"loopback and ethernet", {{"lo", true, true, true, true}, good}, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(device::IsConnected(c.interfaces), c.connected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(device::IsConnected(c.interfaces), c.connected) << c.what;
 }
 
 TEST(DeviceInfo, TheLoopbackInterfaceIsListedAsSuch) {

@@ -31,8 +31,7 @@ protected:
 
     std::vector<std::string> Names(const std::vector<files::FileEntry>& entries) {
         std::vector<std::string> names;
-        for (const auto& e : entries)
-            names.push_back(e.name);
+        for (const auto& e : entries) names.push_back(e.name);
         return names;
     }
 
@@ -40,14 +39,12 @@ protected:
     // for the file system's clock to move on.
     void CreateLaterThanOthers(const std::string& name) {
         auto latest = std::chrono::system_clock::time_point::min();
-        for (const auto& e : files::ListFiles(dir))
-            latest = std::max(latest, e.created);
+        for (const auto& e : files::ListFiles(dir)) latest = std::max(latest, e.created);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         for (;;) {
             files::AppendText(dir / name, "");
             for (const auto& e : files::ListFiles(dir))
-                if (e.name == name && e.created > latest)
-                    return;
+                if (e.name == name && e.created > latest) return;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the clock did not move";
             files::DeleteFile(dir / name);
             std::this_thread::sleep_for(2ms);
@@ -80,8 +77,7 @@ TEST_F(FilesTest, AppendingLaterKeepsAFileInItsCreationPlaceWhereBirthTimesAreKe
     CreateLaterThanOthers("second");
     const auto before = files::ListFiles(dir);
     ASSERT_EQ(before.size(), 2u);
-    if (!before[0].createdIsBirthTime)
-        GTEST_SKIP() << "this file system keeps no birth times";
+    if (!before[0].createdIsBirthTime) GTEST_SKIP() << "this file system keeps no birth times";
 
     std::this_thread::sleep_for(20ms);
     files::AppendText(dir / "first", "more\n");
@@ -98,8 +94,7 @@ TEST(FilesOrder, EqualCreationTimesAreOrderedByName) {
                                              {"d", "/x/d", t0 - 1s, true}};
     files::SortOldestFirst(entries);
     std::vector<std::string> names;
-    for (const auto& e : entries)
-        names.push_back(e.name);
+    for (const auto& e : entries) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"d", "a", "c", "b"}));
 }
 
@@ -176,7 +171,6 @@ TEST_F(FilesTest, AtomicWritesReplaceTheWholeContentAndLeaveNoTemporaryFile) {
     files::WriteFileAtomically(file, "");
     EXPECT_EQ(files::ReadAllText(file), "");
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
     EXPECT_EQ(names, (std::vector<std::string>{"state.json"}));
 }

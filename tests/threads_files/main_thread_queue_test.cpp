@@ -47,23 +47,20 @@ TEST(MainThreadQueue, PostsFromManyThreadsRunOnTheDrainingThreadInEachThreadsOrd
         posters.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i) {
                 queue.Post([&, t, i] {
-                    if (std::this_thread::get_id() != mainThread)
-                        offMain = true;
+                    if (std::this_thread::get_id() != mainThread) offMain = true;
                     seen[t].push_back(i);
                 });
             }
         });
     }
     std::size_t ran = 0;
-    for (auto& p : posters)
-        p.join();
+    for (auto& p : posters) p.join();
     ran += queue.Drain();
     EXPECT_EQ(ran, static_cast<std::size_t>(kThreads * kPerThread));
     EXPECT_FALSE(offMain);
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kPerThread));
-        for (int i = 0; i < kPerThread; ++i)
-            ASSERT_EQ(seen[t][i], i);
+        for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(seen[t][i], i);
     }
     EXPECT_EQ(queue.PostedCount(), 0u);
 }

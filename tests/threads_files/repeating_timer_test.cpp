@@ -18,8 +18,7 @@ TEST(RepeatingTimer, TicksRepeatedlyOnItsOwnThreadUntilStopped) {
     std::atomic<bool> offCaller{true};
     const auto caller = std::this_thread::get_id();
     RepeatingTimer timer(2ms, [&] {
-        if (std::this_thread::get_id() == caller)
-            offCaller = false;
+        if (std::this_thread::get_id() == caller) offCaller = false;
         ++ticks;
     });
     EXPECT_TRUE(timer.IsRunning());
@@ -75,8 +74,7 @@ TEST(RepeatingTimer, ATickMayStopOrEvenDestroyItsOwnTimer) {
     auto owned = std::make_unique<RepeatingTimer>();
     std::atomic<bool> destroyed{false};
     owned->Start(1ms, [&] {
-        if (owned)
-            owned.reset();
+        if (owned) owned.reset();
         destroyed = true;
     });
     ASSERT_TRUE(WaitFor([&] { return destroyed.load(); }));

@@ -51,10 +51,8 @@ TEST(ThreadPool, ManyTasksAllRunOnceAcrossTheWorkers) {
             threads.insert(std::this_thread::get_id());
         }));
     }
-    for (auto& f : done)
-        f.get();
-    for (int i = 0; i < kTasks; ++i)
-        ASSERT_EQ(runs[i].load(), 1) << i;
+    for (auto& f : done) f.get();
+    for (int i = 0; i < kTasks; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
     EXPECT_LE(threads.size(), 4u);
 }
 
@@ -73,12 +71,10 @@ TEST(ThreadPool, ShutdownRunsTheQueuedTasksAndRefusesLaterOnes) {
     ThreadPool pool(1);
     std::atomic<bool> release{false};
     pool.Post([&] {
-        while (!release)
-            std::this_thread::yield();
+        while (!release) std::this_thread::yield();
         ++ran;
     });
-    for (int i = 0; i < 5; ++i)
-        pool.Post([&] { ++ran; });
+    for (int i = 0; i < 5; ++i) pool.Post([&] { ++ran; });
     std::thread releaser([&] {
         WaitFor([&] { return pool.IsShutDown(); });
         release = true;

@@ -37,6 +37,5 @@ TEST(Uuid, TheTextTestAcceptsOnlyLowerCaseVersion4Layouts) {
         {"{f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f4a90", false},
         {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(engine::IsUuidV4Text(c.text), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(engine::IsUuidV4Text(c.text), c.valid) << c.text;
 }

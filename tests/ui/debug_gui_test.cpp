@@ -20,12 +20,10 @@ namespace {
 constexpr int kHeight = 800;
 
 // GUI rectangles are top-left based; the input is bottom-left based.
-glm::vec2 InputPoint(float guiX, float guiY) {
-    return glm::vec2(guiX, kHeight - guiY);
-}
+glm::vec2 InputPoint(float guiX, float guiY) { return glm::vec2(guiX, kHeight - guiY); }
 
 class Gui : public ::testing::Test {
-  protected:
+protected:
     Gui() { input.SetScreenSize(600, kHeight); }
 
     // Runs one GUI pass with `draw`, then ends the input frame.

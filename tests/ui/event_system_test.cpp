@@ -27,7 +27,7 @@ namespace {
 using Journal = std::vector<std::string>;
 
 class Dispatch : public UiWorld {
-  protected:
+protected:
     // Adds a trigger that notes every event type given, as "<name>.<type>".
     PointerEventTrigger& Listen(GameObject& o, std::initializer_list<PointerEventType> types) {
         auto& trigger = o.AddComponent<PointerEventTrigger>();
@@ -44,16 +44,11 @@ class Dispatch : public UiWorld {
     }
     static std::string Name(PointerEventType t) {
         switch (t) {
-            case PointerEventType::PointerDown:
-                return "down";
-            case PointerEventType::PointerUp:
-                return "up";
-            case PointerEventType::PointerClick:
-                return "click";
-            case PointerEventType::PointerEnter:
-                return "enter";
-            case PointerEventType::PointerExit:
-                return "exit";
+            case PointerEventType::PointerDown: return "down";
+            case PointerEventType::PointerUp: return "up";
+            case PointerEventType::PointerClick: return "click";
+            case PointerEventType::PointerEnter: return "enter";
+            case PointerEventType::PointerExit: return "exit";
         }
         return "?";
     }

@@ -28,11 +28,10 @@ RuntimeOptions SmallScreen() {
 
 // A debug panel with one button; counts the frames in which it clicked and what Update saw.
 class ClickPanel : public engine::Component {
-  public:
+public:
     void Update() override { updatesAfterClick += clicks > 0 ? 1 : 0; }
     void OnGUI(engine::DebugGui& gui) override {
-        if (gui.Button({10, 10, 200, 60}, "Reset"))
-            ++clicks;
+        if (gui.Button({10, 10, 200, 60}, "Reset")) ++clicks;
     }
     int clicks = 0;
     int updatesAfterClick = 0;

@@ -19,7 +19,7 @@ constexpr float kWidth = 1000.0f;
 constexpr float kHeight = 2000.0f;
 
 class UiWorld : public ::testing::Test {
-  protected:
+protected:
     UiWorld() { input.SetScreenSize(static_cast<int>(kWidth), static_cast<int>(kHeight)); }
 
     // A child (or root) with a UIRect at fixed pixel corners of its parent area.

@@ -18,7 +18,7 @@ using ui_test::UiWorld;
 namespace {
 
 class Raycast : public UiWorld {
-  protected:
+protected:
     GameObject* Hit(glm::vec2 p) {
         Graphic* g = engine::RaycastUi(world, p, Screen());
         return g ? &g->GetGameObject() : nullptr;

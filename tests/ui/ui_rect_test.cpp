@@ -60,8 +60,7 @@ TEST_P(UIRectLayout, AnchorsAndOffsetsOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Cases, UIRectLayout, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string n = info.param.name;
     for (char& ch : n)
-        if (ch == ' ' || ch == '-')
-            ch = '_';
+        if (ch == ' ' || ch == '-') ch = '_';
     return n;
 });
 
@@ -118,54 +117,45 @@ namespace {
 // Writes the values of a name-to-value table into the visited fields (as a scene loader
 // does) and notes every name it sees.
 class TableVisitor : public engine::FieldVisitor {
-  public:
+public:
     std::map<std::string, glm::vec4> values;
     std::vector<std::string> seen;
 
     void Bool(std::string_view n, bool& v) override {
-        if (auto f = Find(n))
-            v = f->x != 0.0f;
+        if (auto f = Find(n)) v = f->x != 0.0f;
     }
     void Int(std::string_view n, int& v) override {
-        if (auto f = Find(n))
-            v = static_cast<int>(f->x);
+        if (auto f = Find(n)) v = static_cast<int>(f->x);
     }
     void Float(std::string_view n, float& v) override {
-        if (auto f = Find(n))
-            v = f->x;
+        if (auto f = Find(n)) v = f->x;
     }
     void String(std::string_view n, std::string& v) override {
-        if (Find(n))
-            v = "from scene";
+        if (Find(n)) v = "from scene";
     }
     void Vec2(std::string_view n, glm::vec2& v) override {
-        if (auto f = Find(n))
-            v = glm::vec2(*f);
+        if (auto f = Find(n)) v = glm::vec2(*f);
     }
     void Vec3(std::string_view n, glm::vec3& v) override {
-        if (auto f = Find(n))
-            v = glm::vec3(*f);
+        if (auto f = Find(n)) v = glm::vec3(*f);
     }
     void Vec4(std::string_view n, glm::vec4& v) override {
-        if (auto f = Find(n))
-            v = *f;
+        if (auto f = Find(n)) v = *f;
     }
     void Quat(std::string_view n, glm::quat&) override { Find(n); }
     void Enum(std::string_view n, int& v, std::span<const engine::EnumEntry>) override {
-        if (auto f = Find(n))
-            v = static_cast<int>(f->x);
+        if (auto f = Find(n)) v = static_cast<int>(f->x);
     }
     void ObjectRef(std::string_view n, engine::Ref<GameObject>&) override { Find(n); }
     void ComponentRef(std::string_view n, engine::ComponentRefSlot&) override { Find(n); }
     void List(std::string_view n, engine::ListSlot&) override { Find(n); }
     void Record(std::string_view n, engine::RecordSlot&) override { Find(n); }
 
-  private:
+private:
     std::optional<glm::vec4> Find(std::string_view n) {
         seen.emplace_back(n);
         auto it = values.find(std::string(n));
-        if (it == values.end())
-            return std::nullopt;
+        if (it == values.end()) return std::nullopt;
         return it->second;
     }
 };

@@ -13,14 +13,11 @@ std::optional<std::uint64_t> ParseUnsigned(const std::string& text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end)
-        return std::nullopt;
+    if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
     return value;
 }
 
-ParsedOptions Fail(std::string error) {
-    return ParsedOptions{std::nullopt, std::move(error)};
-}
+ParsedOptions Fail(std::string error) { return ParsedOptions{std::nullopt, std::move(error)}; }
 
 }  // namespace
 
@@ -33,10 +30,8 @@ ParsedOptions ParseCollectorOptions(const std::vector<std::string>& args) {
             options.help = true;
             continue;
         }
-        if (!flag.starts_with("--"))
-            return Fail("unexpected argument \"" + flag + "\"");
-        if (i + 1 >= args.size())
-            return Fail(flag + " needs a value");
+        if (!flag.starts_with("--")) return Fail("unexpected argument \"" + flag + "\"");
+        if (i + 1 >= args.size()) return Fail(flag + " needs a value");
         const std::string& value = args[++i];
         const auto number = [&]() { return ParseUnsigned(value); };
 
@@ -45,19 +40,16 @@ ParsedOptions ParseCollectorOptions(const std::vector<std::string>& args) {
         } else if (flag == "--key") {
             options.keyFile = value;
         } else if (flag == "--host") {
-            if (value.empty())
-                return Fail("--host needs a value");
+            if (value.empty()) return Fail("--host needs a value");
             options.host = value;
         } else if (flag == "--port") {
             const auto port = number();
-            if (!port || *port > 65535)
-                return Fail("--port must be a number from 0 to 65535");
+            if (!port || *port > 65535) return Fail("--port must be a number from 0 to 65535");
             options.port = static_cast<int>(*port);
         } else if (flag == "--store") {
             options.storeFile = value;
         } else if (flag == "--path") {
-            if (!value.starts_with("/"))
-                return Fail("--path must start with /");
+            if (!value.starts_with("/")) return Fail("--path must start with /");
             if (value.starts_with(kControlPrefix)) {
                 return Fail(std::string("--path may not lie under ") + kControlPrefix);
             }
@@ -85,12 +77,9 @@ ParsedOptions ParseCollectorOptions(const std::vector<std::string>& args) {
             return Fail("unknown option " + flag);
         }
     }
-    if (options.help)
-        return ParsedOptions{options, {}};
-    if (options.certFile.empty())
-        return Fail("--cert FILE is required");
-    if (options.keyFile.empty())
-        return Fail("--key FILE is required");
+    if (options.help) return ParsedOptions{options, {}};
+    if (options.certFile.empty()) return Fail("--cert FILE is required");
+    if (options.keyFile.empty()) return Fail("--key FILE is required");
     return ParsedOptions{options, {}};
 }
 

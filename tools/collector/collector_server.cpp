@@ -31,8 +31,7 @@ public:
 namespace {
 
 std::optional<std::string> Header(const httplib::Request& req, const char* name) {
-    if (!req.has_header(name))
-        return std::nullopt;
+    if (!req.has_header(name)) return std::nullopt;
     return req.get_header_value(name);
 }
 
@@ -47,8 +46,7 @@ CollectorRequest ToCollectorRequest(const httplib::Request& req) {
     CollectorRequest request;
     request.method = req.method;
     request.path = req.path;
-    for (const auto& [key, value] : req.params)
-        request.params.emplace(key, value);
+    for (const auto& [key, value] : req.params) request.params.emplace(key, value);
     request.headers.contentType = Header(req, "Content-Type");
     request.headers.userAgent = Header(req, "User-Agent");
     request.headers.cookie = Header(req, "Cookie");
@@ -68,8 +66,7 @@ CollectorServer::CollectorServer(const std::string& certFile, const std::string&
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         const CollectorReply reply = service_->Handle(ToCollectorRequest(req));
         res.status = reply.status;
-        if (!reply.location.empty())
-            res.set_header("Location", reply.location);
+        if (!reply.location.empty()) res.set_header("Location", reply.location);
         res.set_content(reply.body, reply.contentType.c_str());
     };
     // Routing is by exact path inside the service; httplib patterns are regular expressions,
@@ -83,11 +80,9 @@ CollectorServer::CollectorServer(const std::string& certFile, const std::string&
     server_->Options(any, handler);
     // Answers that httplib makes itself (unreadable requests, oversized bodies) get a reason too.
     server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty())
-            return;
+        if (!res.body.empty()) return;
         std::string reason = "HTTP " + std::to_string(res.status);
-        if (res.status == 400)
-            reason = "malformed request; a POST needs a Content-Length header";
+        if (res.status == 400) reason = "malformed request; a POST needs a Content-Length header";
         if (res.status == 413) {
             reason = "body larger than " + std::to_string(kMaxBodyBytes) + " bytes";
         }
@@ -105,25 +100,17 @@ CollectorServer::CollectorServer(const std::string& certFile, const std::string&
     }
 }
 
-CollectorServer::~CollectorServer() {
-    Stop();
-}
+CollectorServer::~CollectorServer() { Stop(); }
 
-bool CollectorServer::IsValid() const {
-    return server_->is_valid();
-}
+bool CollectorServer::IsValid() const { return server_->is_valid(); }
 
 int CollectorServer::Bind(const std::string& host, int port) {
-    if (!IsValid())
-        return -1;
-    if (port == 0)
-        return server_->bind_to_any_port(host);
+    if (!IsValid()) return -1;
+    if (port == 0) return server_->bind_to_any_port(host);
     return server_->bind_to_port(host, port) ? port : -1;
 }
 
-bool CollectorServer::Run() {
-    return server_->listen_after_bind();
-}
+bool CollectorServer::Run() { return server_->listen_after_bind(); }
 
 void CollectorServer::Stop() {
     service_->Shutdown();

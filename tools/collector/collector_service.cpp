@@ -13,8 +13,7 @@ CollectorReply Text(int status, std::string body) {
     CollectorReply reply;
     reply.status = status;
     reply.body = std::move(body);
-    if (!reply.body.empty() && reply.body.back() != '\n')
-        reply.body += '\n';
+    if (!reply.body.empty() && reply.body.back() != '\n') reply.body += '\n';
     return reply;
 }
 
@@ -24,12 +23,9 @@ std::optional<std::uint64_t> ParseCount(const std::string& text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ptr != end)
-        return std::nullopt;
-    if (ec == std::errc::result_out_of_range)
-        return UINT64_MAX;
-    if (ec != std::errc{})
-        return std::nullopt;
+    if (text.empty() || ptr != end) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return UINT64_MAX;
+    if (ec != std::errc{}) return std::nullopt;
     return value;
 }
 
@@ -39,8 +35,7 @@ std::optional<std::uint64_t> CountParam(const CollectorRequest& request, const s
                                         std::optional<std::uint64_t> fallback, std::string& error) {
     const auto found = request.params.find(name);
     if (found == request.params.end()) {
-        if (!fallback)
-            error = "missing parameter " + name;
+        if (!fallback) error = "missing parameter " + name;
         return fallback;
     }
     auto value = ParseCount(found->second);
@@ -68,20 +63,17 @@ CollectorService::CollectorService(std::string collectorPath, std::unique_ptr<Co
 
 CollectorReply CollectorService::Handle(const CollectorRequest& request) {
     if (request.path == collectorPath_) {
-        if (request.method != "POST")
-            return Text(405, "the collector takes POST only");
+        if (request.method != "POST") return Text(405, "the collector takes POST only");
         return HandleEvent(request);
     }
-    if (request.path.starts_with(kControlPrefix))
-        return HandleControl(request);
+    if (request.path.starts_with(kControlPrefix)) return HandleControl(request);
     return Text(404, "no such path: " + request.path);
 }
 
 CollectorReply CollectorService::HandleEvent(const CollectorRequest& request) {
     ++received_;
     const FaultDecision decision = faults_.Next();
-    if (decision.delay.count() > 0)
-        Wait(decision.delay);
+    if (decision.delay.count() > 0) Wait(decision.delay);
 
     if (decision.kind == FaultKind::Fail) {
         ++failed_;
@@ -115,10 +107,8 @@ CollectorReply CollectorService::HandleControl(const CollectorRequest& request) 
     const bool isQuery = name == "stats";
     const bool isCommand =
         name == "fail" || name == "redirect" || name == "delay" || name == "reset";
-    if (!isQuery && !isCommand)
-        return Text(404, "no such control: " + request.path);
-    if (isQuery && request.method != "GET")
-        return Text(405, "control/stats takes GET only");
+    if (!isQuery && !isCommand) return Text(404, "no such control: " + request.path);
+    if (isQuery && request.method != "GET") return Text(405, "control/stats takes GET only");
     if (isCommand && request.method != "POST")
         return Text(405, "control/" + name + " takes POST only");
 
@@ -126,21 +116,18 @@ CollectorReply CollectorService::HandleControl(const CollectorRequest& request) 
     if (name == "fail") {
         const auto count = CountParam(request, "count", 1, error);
         const auto status = CountParam(request, "status", 500, error);
-        if (!error.empty())
-            return Text(400, error);
+        if (!error.empty()) return Text(400, error);
         if (*status > 999 || !IsFailStatus(static_cast<int>(*status))) {
             return Text(400, "parameter status must be between 400 and 599");
         }
         faults_.SetFail(*count, static_cast<int>(*status));
     } else if (name == "redirect") {
         const auto count = CountParam(request, "count", 1, error);
-        if (!error.empty())
-            return Text(400, error);
+        if (!error.empty()) return Text(400, error);
         faults_.SetRedirect(*count);
     } else if (name == "delay") {
         const auto ms = CountParam(request, "ms", std::nullopt, error);
-        if (!error.empty())
-            return Text(400, error);
+        if (!error.empty()) return Text(400, error);
         faults_.SetDelay(*ms);
     } else if (name == "reset") {
         faults_.Reset();

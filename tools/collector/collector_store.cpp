@@ -17,8 +17,7 @@ nlohmann::ordered_json HeaderValue(const std::optional<std::string>& value) {
 CollectorStore::CollectorStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 bool CollectorStore::CanAppend(std::string& error) const {
-    if (file_.empty())
-        return true;
+    if (file_.empty()) return true;
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     if (!out) {
         error = "cannot append to " + file_.string() + ": " + std::strerror(errno);
@@ -28,8 +27,7 @@ bool CollectorStore::CanAppend(std::string& error) const {
 }
 
 bool CollectorStore::Append(const nlohmann::ordered_json& line) {
-    if (file_.empty())
-        return true;
+    if (file_.empty()) return true;
     // Opened per line so that a test may truncate or remove the file between requests.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text += '\n';

@@ -20,10 +20,8 @@ std::string Lower(std::string_view text) {
 
 std::string_view Trim(std::string_view text) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -51,12 +49,9 @@ Json ParseStrict(std::string_view body) {
                               " levels"};
         }
         switch (event) {
-            case Json::parse_event_t::object_start:
-                openObjects.emplace_back();
-                break;
+            case Json::parse_event_t::object_start: openObjects.emplace_back(); break;
             case Json::parse_event_t::object_end:
-                if (!openObjects.empty())
-                    openObjects.pop_back();
+                if (!openObjects.empty()) openObjects.pop_back();
                 break;
             case Json::parse_event_t::key: {
                 const auto& key = parsed.get_ref<const std::string&>();
@@ -65,8 +60,7 @@ Json ParseStrict(std::string_view body) {
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
         return true;
     };
@@ -83,8 +77,7 @@ EventCheck Refuse(std::string reason) {
 
 bool IsJsonContentType(std::string_view contentType) {
     const auto semicolon = contentType.find(';');
-    if (Lower(Trim(contentType.substr(0, semicolon))) != "application/json")
-        return false;
+    if (Lower(Trim(contentType.substr(0, semicolon))) != "application/json") return false;
     std::string_view rest = semicolon == std::string_view::npos ? std::string_view{}
                                                                 : contentType.substr(semicolon + 1);
     while (!rest.empty()) {
@@ -92,30 +85,23 @@ bool IsJsonContentType(std::string_view contentType) {
         const std::string_view param = Trim(rest.substr(0, next));
         rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
         const auto equals = param.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        if (Lower(Trim(param.substr(0, equals))) != "charset")
-            continue;
+        if (equals == std::string_view::npos) continue;
+        if (Lower(Trim(param.substr(0, equals))) != "charset") continue;
         const std::string charset = Lower(Unquote(Trim(param.substr(equals + 1))));
-        if (charset != "utf-8" && charset != "utf8")
-            return false;
+        if (charset != "utf-8" && charset != "utf8") return false;
     }
     return true;
 }
 
 EventCheck CheckEventRequest(const std::optional<std::string>& contentType, bool chunked,
                              std::string_view body) {
-    if (!contentType)
-        return Refuse("missing Content-Type header; expected application/json");
+    if (!contentType) return Refuse("missing Content-Type header; expected application/json");
     if (!IsJsonContentType(*contentType)) {
         return Refuse("Content-Type is \"" + *contentType + "\"; expected application/json");
     }
-    if (chunked)
-        return Refuse("chunked transfer; the body must be sent with its length");
-    if (body.empty())
-        return Refuse("body is empty");
-    if (body.starts_with("\xEF\xBB\xBF"))
-        return Refuse("body starts with a byte-order mark");
+    if (chunked) return Refuse("chunked transfer; the body must be sent with its length");
+    if (body.empty()) return Refuse("body is empty");
+    if (body.starts_with("\xEF\xBB\xBF")) return Refuse("body starts with a byte-order mark");
 
     Json parsed;
     try {

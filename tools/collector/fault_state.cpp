@@ -12,9 +12,7 @@ int Cap(std::uint64_t value, int cap) {
 
 }  // namespace
 
-bool IsFailStatus(int status) {
-    return status >= 400 && status <= 599;
-}
+bool IsFailStatus(int status) { return status >= 400 && status <= 599; }
 
 FaultSettings FaultState::SetFail(std::uint64_t count, int status) {
     std::lock_guard lock(mutex_);

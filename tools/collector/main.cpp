@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto service = std::make_unique<collector::CollectorService>(options.path, std::move(store));
-    if (options.failFirst > 0)
-        service->Faults().SetFail(options.failFirst, options.failStatus);
+    if (options.failFirst > 0) service->Faults().SetFail(options.failFirst, options.failStatus);
     service->Faults().SetDelay(options.delayMs);
 
     std::mutex logMutex;

@@ -8,23 +8,17 @@ namespace ui {
 
 engine::Ref<KVTDebuggerBehavior> KVTDebuggerBehavior::instance_;
 
-KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() {
-    return instance_.Get();
-}
+KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() { return instance_.Get(); }
 
-void KVTDebuggerBehavior::Start() {
-    instance_ = this;
-}
+void KVTDebuggerBehavior::Start() { instance_ = this; }
 
 void KVTDebuggerBehavior::Close() {
-    if (instance_ == this)
-        instance_.Reset();
+    if (instance_ == this) instance_.Reset();
     engine::Destroy(GetGameObject());
 }
 
 void KVTDebuggerBehavior::OnDestroy() {
-    if (instance_ == this)
-        instance_.Reset();
+    if (instance_ == this) instance_.Reset();
 }
 
 }  // namespace ui

@@ -47,8 +47,7 @@ void WriteFile(const fs::path& file, std::string_view bytes) {
 std::vector<fs::path> FilesStartingWith(const fs::path& folder, std::string_view prefix) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(entry.path());
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -150,8 +149,7 @@ TEST_P(PreferenceContract, KeysWithQuotesAndSqlAreStoredLiterally) {
         "%",           "_",          "x' OR '1'='1",
         "line\nbreak", "",           "ключ",
     };
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        s.SetInt(keys[i], static_cast<int>(i) + 100);
+    for (std::size_t i = 0; i < keys.size(); ++i) s.SetInt(keys[i], static_cast<int>(i) + 100);
     s.SetString("plain", "value with 'quotes'; DELETE FROM preferences;");
     for (std::size_t i = 0; i < keys.size(); ++i) {
         EXPECT_TRUE(s.HasKey(keys[i])) << keys[i];
