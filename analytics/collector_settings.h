@@ -29,7 +29,8 @@ public:
     // off. Anything else (a scheme, a path, spaces) is refused: false, and nothing changes.
     static bool SetCollector(std::string_view hostAndPort);
 
-    // Certificate authorities (PEM) trusted in addition to the system's; empty: none.
+    // Certificate authorities (PEM) that the collector certificate is checked against instead of
+    // the system store (a test or local collector); empty: the system store.
     static void SetCaFile(std::filesystem::path caFile);
     static std::filesystem::path CaFile();
 

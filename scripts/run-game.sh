@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j"$(nproc)" --target crowdrunner
+cmake --build build/release -j"$(nproc)" --target crowdrunner crowdrunner-collector
 
 if [ $# -eq 0 ]; then
   set -- --headless --scene KitDemo --seconds 3 --input "0.5:down 0.55:up 2:key:V"
