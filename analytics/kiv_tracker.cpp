@@ -80,9 +80,15 @@ void KivTracker::UpdateCurrentEventsFileName() {
     // A file already on disk may be in a pass's hands (or be the file just filled), so a name
     // that exists gets a suffix instead: new events never land in a file being sent.
     const std::string stem = "events_" + std::to_string(seconds);
-    fs::path candidate = PERSISTANCE_FOLDER / (stem + ".jsonl");
-    for (int suffix = 1; engine::files::FileExists(candidate); ++suffix)
-        candidate = PERSISTANCE_FOLDER / (stem + "_" + std::to_string(suffix) + ".jsonl");
+    auto nameFor = [&](int suffix) {
+        return PERSISTANCE_FOLDER /
+               (suffix == 0 ? stem + ".jsonl" : stem + "_" + std::to_string(suffix) + ".jsonl");
+    };
+    int suffix = seconds == lastNameSecond_ ? lastNameSuffix_ + 1 : 0;
+    fs::path candidate = nameFor(suffix);
+    while (engine::files::FileExists(candidate)) candidate = nameFor(++suffix);
+    lastNameSecond_ = seconds;
+    lastNameSuffix_ = suffix;
     _lastFilePath = std::move(candidate);
     _eventNumberInFile = 0;
 }

@@ -149,6 +149,10 @@ private:
     // Guarded by FileAccess.
     std::filesystem::path _lastFilePath;
     std::int32_t _eventNumberInFile = 0;
+    // The second and suffix of the last name given, so that naming many files in one second
+    // does not probe every earlier name again.
+    std::int64_t lastNameSecond_ = -1;
+    int lastNameSuffix_ = 0;
     const std::int32_t _maxNumberOfEventsPerFile = 1;
 
     const std::int32_t waitIntervalSeconds = 5;

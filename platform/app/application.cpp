@@ -105,11 +105,14 @@ Application::Application(ApplicationConfig config)
       operatingSystem_(ReadOperatingSystem()) {}
 
 NetworkReachability Application::InternetReachability() const {
-    {
-        std::lock_guard lock(reachabilityMutex_);
-        if (reachabilityOverride_) return *reachabilityOverride_;
+    std::lock_guard lock(reachabilityMutex_);
+    if (reachabilityOverride_) return *reachabilityOverride_;
+    auto now = std::chrono::steady_clock::now();
+    if (!cachedReachability_ || now - cachedAt_ >= std::chrono::seconds(1)) {
+        cachedReachability_ = ReachabilityOf(ListNetworkInterfaces());
+        cachedAt_ = now;
     }
-    return ReachabilityOf(ListNetworkInterfaces());
+    return *cachedReachability_;
 }
 
 void Application::SetReachabilityOverride(std::optional<NetworkReachability> reachability) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -66,7 +67,8 @@ public:
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
 
-    // From the network interfaces, asked anew on every call, unless an override is set.
+    // From the network interfaces (asked again when the last answer is a second old), unless an
+    // override is set.
     NetworkReachability InternetReachability() const;
     // Fixes the answer of InternetReachability (tests, tools); nullopt returns to the system.
     void SetReachabilityOverride(std::optional<NetworkReachability> reachability);
@@ -106,6 +108,9 @@ private:
     int targetFrameRate_ = -1;
     mutable std::mutex reachabilityMutex_;
     std::optional<NetworkReachability> reachabilityOverride_;
+    // The interfaces are asked at most once a second: every analytics event reads this.
+    mutable std::optional<NetworkReachability> cachedReachability_;
+    mutable std::chrono::steady_clock::time_point cachedAt_{};
     std::atomic<bool> quitting_{false};
 };
 

@@ -1,0 +1,140 @@
+// Set-up shared by the analytics benchmarks: a scratch folder, a runtime whose persistent data
+// folder lives in it with every analytics single instance reset around it, and (when the
+// collector library is linked in) the local HTTPS collector running in this process.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "analytics/analytics_clock.h"
+#include "analytics/analytics_helper.h"
+#include "analytics/collector_settings.h"
+#include "analytics/kiv_analytics_manager.h"
+#include "analytics/kiv_tracker.h"
+#include "platform/runtime/runtime.h"
+#include "platform/threads/main_thread_system.h"
+
+#ifdef CROWDRUNNER_COLLECTOR_LIB
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "tools/collector/collector_server.h"
+#include "tools/collector/collector_service.h"
+#include "tools/collector/collector_store.h"
+#endif
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& label) {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() /
+                ("crowdrunner-bench-" + label + "-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+inline void ResetAnalytics() {
+    analytics::KivTracker::ResetForTests();
+    analytics::KivAnalyticsManager::ResetForTests();
+    analytics::AnalyticsHelper::ResetForTests();
+    analytics::CollectorSettings::ResetForTests();
+}
+
+// A runtime on real clocks whose data folder is a scratch folder; analytics starts and ends
+// in its initial state.
+class AnalyticsRuntime {
+public:
+    AnalyticsRuntime() : data_("data") {
+        ResetAnalytics();
+        engine::RuntimeOptions options;
+        options.dataDir = data_.Path();
+        options.inMemoryPreferences = true;
+        runtime_ = std::make_unique<engine::Runtime>(options);
+        runtime_->AddSystem(std::make_unique<engine::MainThreadSystem>(
+            [] { return analytics::AnalyticsClock::SteadyNow(); }));
+    }
+    ~AnalyticsRuntime() {
+        ResetAnalytics();
+        runtime_.reset();
+    }
+    AnalyticsRuntime(const AnalyticsRuntime&) = delete;
+    AnalyticsRuntime& operator=(const AnalyticsRuntime&) = delete;
+
+    engine::Runtime& Runtime() { return *runtime_; }
+    void Frame() { runtime_->Step(0.0); }
+
+    // Removes every event file; call only while no append is pending.
+    void ClearEventFiles() {
+        std::error_code ignored;
+        for (const auto& entry :
+             fs::directory_iterator(analytics::KivTracker::Instance().PERSISTANCE_FOLDER, ignored))
+            fs::remove(entry.path(), ignored);
+    }
+
+private:
+    ScratchFolder data_;
+    std::unique_ptr<engine::Runtime> runtime_;
+};
+
+#ifdef CROWDRUNNER_COLLECTOR_LIB
+
+// The local collector on 127.0.0.1 with a fresh self-signed certificate; it only counts what
+// it accepts.
+class LocalCollector {
+public:
+    LocalCollector() : dir_("collector") {
+        const fs::path script =
+            fs::path(__FILE__).parent_path().parent_path() / "tools/collector/make-test-cert.sh";
+        std::string command = "'";
+        command += script.string();
+        command += "' '";
+        command += dir_.Path().string();
+        command += "' >/dev/null";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("make-test-cert.sh failed");
+        auto service = std::make_unique<collector::CollectorService>(
+            collector::kDefaultCollectorPath, std::make_unique<collector::CollectorStore>());
+        server_ = std::make_unique<collector::CollectorServer>(
+            CertFile().string(), (dir_.Path() / "key.pem").string(), std::move(service));
+        port_ = server_->Bind("127.0.0.1", 0);
+        if (port_ <= 0) throw std::runtime_error("the collector cannot bind");
+        thread_ = std::thread([this] { server_->Run(); });
+    }
+    ~LocalCollector() {
+        server_->Stop();
+        thread_.join();
+    }
+    LocalCollector(const LocalCollector&) = delete;
+    LocalCollector& operator=(const LocalCollector&) = delete;
+
+    std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
+    fs::path CertFile() const { return dir_.Path() / "cert.pem"; }
+    collector::CollectorService& Service() { return server_->Service(); }
+
+private:
+    ScratchFolder dir_;
+    std::unique_ptr<collector::CollectorServer> server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+#endif  // CROWDRUNNER_COLLECTOR_LIB
+
+}  // namespace bench

@@ -1,0 +1,31 @@
+// Console output of the benchmarks followed by the ratio of each benchmark to its baseline.
+// A benchmark "BM_X_Baseline" is the baseline of "BM_X"; both run in the same process, so the
+// ratio compares like with like on whatever machine runs them.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override;
+    void Finalize() override;
+
+private:
+    struct Times {
+        double real = 0;  // per iteration, in the run's time unit
+        double cpu = 0;
+        benchmark::TimeUnit unit = benchmark::kNanosecond;
+    };
+    std::vector<std::string> order_;
+    std::map<std::string, Times> times_;
+};
+
+}  // namespace bench
