@@ -36,28 +36,6 @@ std::string FormatCreateAt(AnalyticsClock::Wall::time_point time) {
                        clock.subseconds().count());
 }
 
-// Checks on the main thread, once per frame, whether an append has finished, and writes its
-// failure to the engine log: nobody else waits for it.
-void AwaitAppend(std::shared_ptr<std::future<void>> append, std::string name) {
-    if (!append->valid()) return;
-    if (append->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        engine::Runtime* runtime = engine::Runtime::TryCurrent();
-        if (!runtime) return;
-        engine::MainThreadSystem::Of(*runtime).Queue().Delay(
-            0.0, [append = std::move(append), name = std::move(name)]() mutable {
-                AwaitAppend(std::move(append), std::move(name));
-            });
-        return;
-    }
-    try {
-        append->get();
-    } catch (const std::exception& e) {
-        engine::Log::Error(fmt::format("Analytics event '{}' was lost: {}", name, e.what()));
-    } catch (...) {
-        engine::Log::Error(fmt::format("Analytics event '{}' was lost", name));
-    }
-}
-
 }  // namespace
 
 void KivAnalyticsManager::Init() {
@@ -142,8 +120,9 @@ void KivAnalyticsManager::HandOff(const AnalyticsEvent& record) {
         testSink_(record);
         return;
     }
-    auto append = std::make_shared<std::future<void>>(KivTracker::Instance().TrackEvent(record));
-    AwaitAppend(std::move(append), record.GetName());
+    // The store reports a failed append itself; nobody waits for the outcome here, so the
+    // game frame pays only for the hand-off.
+    (void)KivTracker::Instance().TrackEvent(record);
 }
 
 }  // namespace analytics

@@ -140,13 +140,18 @@ std::future<void> KivTracker::TrackEvent(const AnalyticsEvent& e) {
             ticket.tracker->Append(e);
             promise->set_value();
         } catch (...) {
-            Diag("Track event failed: " + ErrorText(std::current_exception()));
+            const std::string why = ErrorText(std::current_exception());
+            Diag("Track event failed: " + why);
+            // The event is lost: say so whatever the diagnostic switch (the log is thread-safe).
+            engine::Log::Error(fmt::format("Analytics event '{}' was lost: {}", e.GetName(), why));
             promise->set_exception(std::current_exception());
         }
     });
     const bool queued = appendExecutor_ ? appendExecutor_(std::move(work))
                                         : engine::ThreadPool::System().Post(std::move(work));
     if (!queued) {
+        engine::Log::Error(
+            fmt::format("Analytics event '{}' was lost: the thread pool has stopped", e.GetName()));
         try {
             promise->set_exception(std::make_exception_ptr(engine::ThreadPoolStopped()));
         } catch (const std::future_error&) {

@@ -175,8 +175,6 @@ void SqlitePreferenceStore::StatementDeleter::operator()(sqlite3_stmt* statement
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    has_.reset();
-    get_.reset();
     set_.reset();
     delete_.reset();
     deleteAll_.reset();
@@ -208,8 +206,6 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
         Statement& target;
         const char* sql;
     } statements[] = {
-        {store->has_, "SELECT 1 FROM preferences WHERE key = ?1"},
-        {store->get_, "SELECT type, value FROM preferences WHERE key = ?1"},
         {store->set_,
          "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
@@ -227,6 +223,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
         result.problem = PreferenceFileProblem::ReadOnly;
         result.error = "the file cannot be written";
     }
+    store->CopyTo(store->cache_);
+    store->FindUndecodedKeys();
     result.store = std::move(store);
     return result;
 }
@@ -238,43 +236,23 @@ void SqlitePreferenceStore::ReportError(std::string_view action, std::string_vie
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* s = has_.get();
-    ResetOnExit reset{s};
-    BindKey(s, key);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) ReportError("read", key);
-    return false;
-}
-
-template <class T>
-T SqlitePreferenceStore::Get(std::string_view key, T defaultValue) const {
-    std::lock_guard lock(mutex_);
-    sqlite3_stmt* s = get_.get();
-    ResetOnExit reset{s};
-    BindKey(s, key);
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) ReportError("read", key);
-        return defaultValue;
-    }
-    std::optional<PreferenceValue> value = DecodeRow(s);
-    if (!value) return defaultValue;
-    if (T* typed = std::get_if<T>(&*value)) return std::move(*typed);
-    return defaultValue;
+    return cache_.HasKey(key) || undecodedKeys_.find(key) != undecodedKeys_.end();
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    return Get<int>(key, defaultValue);
+    std::lock_guard lock(mutex_);
+    return cache_.GetInt(key, defaultValue);
 }
 
 float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    return Get<float>(key, defaultValue);
+    std::lock_guard lock(mutex_);
+    return cache_.GetFloat(key, defaultValue);
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key,
                                              std::string_view defaultValue) const {
-    return Get<std::string>(key, std::string(defaultValue));
+    std::lock_guard lock(mutex_);
+    return cache_.GetString(key, defaultValue);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) { Write(key, value); }
@@ -300,6 +278,8 @@ void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& v
         sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     if (sqlite3_step(s) != SQLITE_DONE) ReportError("store", key);
+    cache_.Set(key, value);
+    if (auto it = undecodedKeys_.find(key); it != undecodedKeys_.end()) undecodedKeys_.erase(it);
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
@@ -308,6 +288,8 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     ResetOnExit reset{s};
     BindKey(s, key);
     if (sqlite3_step(s) != SQLITE_DONE) ReportError("delete", key);
+    cache_.DeleteKey(key);
+    if (auto it = undecodedKeys_.find(key); it != undecodedKeys_.end()) undecodedKeys_.erase(it);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
@@ -317,6 +299,21 @@ void SqlitePreferenceStore::DeleteAll() {
     if (sqlite3_step(s) != SQLITE_DONE)
         Log::Error(fmt::format("Preference store {}: cannot delete all values: {}", file_.string(),
                                sqlite3_errmsg(db_)));
+    cache_.DeleteAll();
+    undecodedKeys_.clear();
+}
+
+void SqlitePreferenceStore::FindUndecodedKeys() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM preferences", -1, &raw, nullptr) != SQLITE_OK) {
+        ReportError("read", "*");
+        return;
+    }
+    Statement s(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        std::string key = ColumnText(raw, 0);
+        if (!cache_.HasKey(key)) undecodedKeys_.insert(std::move(key));
+    }
 }
 
 void SqlitePreferenceStore::CopyTo(MemoryPreferenceStore& target) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -72,18 +73,21 @@ private:
 
     explicit SqlitePreferenceStore(std::filesystem::path file);
 
-    template <class T>
-    T Get(std::string_view key, T defaultValue) const;
     void Write(std::string_view key, const PreferenceValue& value);
     void ReportError(std::string_view action, std::string_view key) const;
+    void FindUndecodedKeys();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
-    Statement has_;
-    Statement get_;
     Statement set_;
     Statement delete_;
     Statement deleteAll_;
+    // Every value also lives here, filled when the file is opened and kept in step with each
+    // write, so that reads (several per analytics event and per frame) never reach the disk.
+    MemoryPreferenceStore cache_;
+    // Keys whose stored rows hold no value of ours (written by something else): present, but
+    // every typed read gives the default.
+    std::set<std::string, std::less<>> undecodedKeys_;
     mutable std::mutex mutex_;
 };
 

@@ -34,12 +34,16 @@ std::size_t ThreadPool::DefaultThreadCount() {
 }
 
 bool ThreadPool::Enqueue(Task task) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return false;
         queue_.push_back(std::move(task));
+        // Busy workers take the task when they look at the queue again: waking costs a
+        // system call, so only a waiting worker is woken.
+        wake = idle_ > 0;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
     return true;
 }
 
@@ -61,7 +65,11 @@ void ThreadPool::WorkerLoop() {
         Task task;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            while (!stopping_ && queue_.empty()) {
+                ++idle_;
+                wake_.wait(lock);
+                --idle_;
+            }
             if (queue_.empty()) return;  // stopping and drained
             task = std::move(queue_.front());
             queue_.pop_front();

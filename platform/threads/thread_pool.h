@@ -76,6 +76,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> queue_;
+    std::size_t idle_ = 0;  // workers waiting for a task
     bool stopping_ = false;
     std::vector<std::thread> threads_;
     std::vector<std::thread::id> workerIds_;  // fixed after construction, read without a lock
