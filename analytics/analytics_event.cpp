@@ -39,22 +39,23 @@ void AnalyticsEvent::Create(const std::string& _name, const std::optional<std::s
     const engine::Application& app = engine::Runtime::Current().App();
 
     AnalyticsMap values;
-    values.Set(C::GAME_VERSION, app.Version());
-    values.Set(C::GAME_NAME, app.ProductName());
-    values.Set(C::EVENT_ID, KivTools::NewGuid());
-    values.Set(C::USER_ID, KivTools::GetUserId());
-    values.Set(C::NAME_EVENT, _name);
-    values.Set(C::TYPE_EVENT, GetType(_name));
-    values.Set(C::CREATE_AT, _createAt);
-    values.Set(C::BUNDLE_ID, app.BundleIdentifier());
-    values.Set(C::COUNTRY, GetCountry());
-    values.Set(C::CONNECTIVITY, GetConnectivity());
-    values.Set(C::SESSION_ID, _sessionId);
-    values.Set(C::SESSION_LENGTH, _sessionLength);
-    values.Set(C::SESSION_COUNT, _sessionCount);
-    values.Set(C::PLATFORM, std::string(kPlatform));
-    values.Set(C::DEVICE, app.DeviceModel());
-    values.Set(C::OS_VERSION, app.OperatingSystem());
+    values.Reserve(16);
+    values.Append(C::GAME_VERSION, app.Version());
+    values.Append(C::GAME_NAME, app.ProductName());
+    values.Append(C::EVENT_ID, KivTools::NewGuid());
+    values.Append(C::USER_ID, KivTools::GetUserId());
+    values.Append(C::NAME_EVENT, _name);
+    values.Append(C::TYPE_EVENT, GetType(_name));
+    values.Append(C::CREATE_AT, _createAt);
+    values.Append(C::BUNDLE_ID, app.BundleIdentifier());
+    values.Append(C::COUNTRY, GetCountry());
+    values.Append(C::CONNECTIVITY, GetConnectivity());
+    values.Append(C::SESSION_ID, _sessionId);
+    values.Append(C::SESSION_LENGTH, _sessionLength);
+    values.Append(C::SESSION_COUNT, _sessionCount);
+    values.Append(C::PLATFORM, std::string(kPlatform));
+    values.Append(C::DEVICE, app.DeviceModel());
+    values.Append(C::OS_VERSION, app.OperatingSystem());
 
     callback(AnalyticsEvent(std::move(values), _name, _dataJson, _customVariableJson, _createAt));
 }

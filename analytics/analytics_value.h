@@ -39,6 +39,12 @@ public:
         entries_.emplace_back(std::move(key), std::move(value));
     }
 
+    // Adds a key known not to be present yet (records built member by member).
+    void Append(std::string key, AnalyticsValue value) {
+        entries_.emplace_back(std::move(key), std::move(value));
+    }
+    void Reserve(std::size_t size) { entries_.reserve(size); }
+
     // The value under `key`, or nullptr when absent.
     const AnalyticsValue* Find(std::string_view key) const {
         for (const auto& e : entries_)

@@ -112,17 +112,17 @@ void KivAnalyticsManager::InternalTrackEvent(const std::string& _eventName,
     if (_debug) engine::Log::Warning("Create event " + _eventName + " (" + dataText + ")");
     AnalyticsEvent::Create(_eventName, _dataJson, _customVariableJson, _eventType, createAt,
                            session.SessionId(), session.SessionLength(), session.SessionCount(),
-                           [](AnalyticsEvent record) { HandOff(record); });
+                           [](AnalyticsEvent record) { HandOff(std::move(record)); });
 }
 
-void KivAnalyticsManager::HandOff(const AnalyticsEvent& record) {
+void KivAnalyticsManager::HandOff(AnalyticsEvent record) {
     if (testSink_) {
         testSink_(record);
         return;
     }
     // The store reports a failed append itself; nobody waits for the outcome here, so the
     // game frame pays only for the hand-off.
-    (void)KivTracker::Instance().TrackEvent(record);
+    (void)KivTracker::Instance().TrackEvent(std::move(record));
 }
 
 }  // namespace analytics

@@ -78,7 +78,7 @@ private:
                                    const std::optional<std::string>& _eventType,
                                    const std::optional<std::string>& _customVariableJson,
                                    const std::optional<std::string>& _createAt);
-    static void HandOff(const AnalyticsEvent& record);
+    static void HandOff(AnalyticsEvent record);
 
     inline static bool _isInitialized = false;
     inline static std::vector<SessionEvents> _queueEvents;

@@ -117,7 +117,7 @@ void KivTracker::EndAppend() {
     appendsDone_.notify_all();
 }
 
-std::future<void> KivTracker::TrackEvent(const AnalyticsEvent& e) {
+std::future<void> KivTracker::TrackEvent(AnalyticsEvent e) {
     Diag("Track event: AnalyticsEvent");
 
     // Counts the append as pending until the work is done or dropped unrun.
@@ -135,7 +135,8 @@ std::future<void> KivTracker::TrackEvent(const AnalyticsEvent& e) {
 
     auto promise = std::make_shared<std::promise<void>>();
     std::future<void> result = promise->get_future();
-    engine::Task work([ticket = Ticket(shared_from_this()), e, promise]() {
+    const std::string name = e.GetName();
+    engine::Task work([ticket = Ticket(shared_from_this()), e = std::move(e), promise]() {
         try {
             ticket.tracker->Append(e);
             promise->set_value();
@@ -151,7 +152,7 @@ std::future<void> KivTracker::TrackEvent(const AnalyticsEvent& e) {
                                         : engine::ThreadPool::System().Post(std::move(work));
     if (!queued) {
         engine::Log::Error(
-            fmt::format("Analytics event '{}' was lost: the thread pool has stopped", e.GetName()));
+            fmt::format("Analytics event '{}' was lost: the thread pool has stopped", name));
         try {
             promise->set_exception(std::make_exception_ptr(engine::ThreadPoolStopped()));
         } catch (const std::future_error&) {

@@ -83,7 +83,7 @@ public:
 
     // Queues the append of the event's line to the current file and returns at once. The future
     // is ready when the line is written, or holds the append's error (the event is then lost).
-    std::future<void> TrackEvent(const AnalyticsEvent& e);
+    std::future<void> TrackEvent(AnalyticsEvent e);
 
     // Event files in the folder now (every regular file there counts).
     std::size_t PendingFileCount() const;
