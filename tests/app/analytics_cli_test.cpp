@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/collector_process.h"
+#include "app/game_run.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -31,12 +32,7 @@ const std::vector<std::string> kMemberOrder = {
     "create_at",     "bundle_id", "country",  "connectivity", "session_id", "session_length",
     "session_count", "platform",  "device",   "os_version"};
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    json summary;
-};
+using crtest::RunResult;
 
 class AnalyticsRun : public ::testing::Test {
 protected:
@@ -78,20 +74,7 @@ protected:
     }
 
     RunResult Run(const std::string& args) {
-        fs::path errFile = root_ / "game-stderr.txt";
-        std::string cmd = std::string(CROWDRUNNER_BINARY) + " " + args + " 2>" + errFile.string();
-        RunResult r;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
-        int status = pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = crtest::ReadAll(errFile);
-        auto lastLine = r.out.rfind('{');
-        if (lastLine != std::string::npos)
-            r.summary = json::parse(r.out.substr(lastLine), nullptr, false);
-        return r;
+        return crtest::RunGame(args, root_ / "game-stderr.txt");
     }
 
     // A run against the collector started by the test, trusting its certificate.

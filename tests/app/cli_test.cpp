@@ -9,16 +9,13 @@
 #include <random>
 #include <string>
 
+#include "app/game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    nlohmann::json summary;
-};
+using crtest::RunResult;
 
 class CrowdrunnerRun : public ::testing::Test {
 protected:
@@ -30,21 +27,7 @@ protected:
     void TearDown() override { fs::remove_all(dataDir_); }
 
     RunResult Run(const std::string& args) {
-        fs::path errFile = dataDir_ / "stderr.txt";
-        std::string cmd = std::string(CROWDRUNNER_BINARY) + " " + args + " 2>" + errFile.string();
-        RunResult r;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
-        int status = pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream ef(errFile);
-        r.err.assign(std::istreambuf_iterator<char>(ef), {});
-        auto lastLine = r.out.rfind('{');
-        if (lastLine != std::string::npos)
-            r.summary = nlohmann::json::parse(r.out.substr(lastLine), nullptr, false);
-        return r;
+        return crtest::RunGame(args, dataDir_ / "stderr.txt");
     }
 
     RunResult RunDemo(const std::string& extra) {
