@@ -19,59 +19,84 @@ constexpr const char* kPlatform = "android";
 
 }  // namespace
 
-AnalyticsEvent::AnalyticsEvent(AnalyticsMap values, std::string name,
-                               std::optional<std::string> jsonData,
+AnalyticsEvent::AnalyticsEvent(std::shared_ptr<const Context> context, engine::Uuid eventId,
+                               std::string name, std::optional<std::string> jsonData,
                                std::optional<std::string> customVariablesData,
-                               std::string eventEmitDate)
-    : _values(std::move(values)),
+                               EventTimestamp eventEmitDate, const char* connectivity,
+                               std::int32_t sessionLength, std::int32_t sessionCount)
+    : context_(std::move(context)),
+      eventId_(eventId),
       _name(std::move(name)),
       _jsonData(std::move(jsonData)),
       _customVariablesData(std::move(customVariablesData)),
-      _eventEmitDate(std::move(eventEmitDate)) {}
+      _eventEmitDate(std::move(eventEmitDate)),
+      connectivity_(connectivity),
+      sessionLength_(sessionLength),
+      sessionCount_(sessionCount) {}
 
-void AnalyticsEvent::Create(const std::string& _name, const std::optional<std::string>& _dataJson,
-                            const std::optional<std::string>& _customVariableJson,
-                            const std::optional<std::string>& /*_type*/,
-                            const std::string& _createAt, const std::string& _sessionId,
-                            std::int32_t _sessionLength, std::int32_t _sessionCount,
-                            const Callback& callback) {
-    using C = AnalyticsConstantes;
+void AnalyticsEvent::Create(const std::string& _name, std::optional<std::string> _dataJson,
+                            std::optional<std::string> _customVariableJson,
+                            const std::optional<std::string>& /*_type*/, EventTimestamp _createAt,
+                            const std::string& _sessionId, std::int32_t _sessionLength,
+                            std::int32_t _sessionCount, const Callback& callback) {
+    callback(AnalyticsEvent(CurrentContext(_sessionId), engine::NewRandomUuid(), _name,
+                            std::move(_dataJson), std::move(_customVariableJson),
+                            std::move(_createAt), GetConnectivity(), _sessionLength,
+                            _sessionCount));
+}
+
+std::shared_ptr<const AnalyticsEvent::Context> AnalyticsEvent::CurrentContext(
+    const std::string& sessionId) {
     const engine::Application& app = engine::Runtime::Current().App();
+    std::string userId = KivTools::GetUserId();
+    std::string country = GetCountry();
+    const Context* last = lastContext_.get();
+    if (last && last->userId == userId && last->country == country &&
+        last->sessionId == sessionId && last->gameVersion == app.Version() &&
+        last->gameName == app.ProductName() && last->bundleId == app.BundleIdentifier() &&
+        last->device == app.DeviceModel() && last->osVersion == app.OperatingSystem())
+        return lastContext_;
+    lastContext_ = std::make_shared<const Context>(
+        Context{app.Version(), app.ProductName(), std::move(userId), app.BundleIdentifier(),
+                std::move(country), sessionId, app.DeviceModel(), app.OperatingSystem()});
+    return lastContext_;
+}
 
+AnalyticsMap AnalyticsEvent::Values() const {
+    using C = AnalyticsConstantes;
     AnalyticsMap values;
     values.Reserve(16);
-    values.Append(C::GAME_VERSION, app.Version());
-    values.Append(C::GAME_NAME, app.ProductName());
-    values.Append(C::EVENT_ID, KivTools::NewGuid());
-    values.Append(C::USER_ID, KivTools::GetUserId());
+    values.Append(C::GAME_VERSION, context_->gameVersion);
+    values.Append(C::GAME_NAME, context_->gameName);
+    values.Append(C::EVENT_ID, eventId_.ToString());
+    values.Append(C::USER_ID, context_->userId);
     values.Append(C::NAME_EVENT, _name);
-    values.Append(C::TYPE_EVENT, GetType(_name));
-    values.Append(C::CREATE_AT, _createAt);
-    values.Append(C::BUNDLE_ID, app.BundleIdentifier());
-    values.Append(C::COUNTRY, GetCountry());
-    values.Append(C::CONNECTIVITY, GetConnectivity());
-    values.Append(C::SESSION_ID, _sessionId);
-    values.Append(C::SESSION_LENGTH, _sessionLength);
-    values.Append(C::SESSION_COUNT, _sessionCount);
+    values.Append(C::TYPE_EVENT, std::string(GetType(_name)));
+    values.Append(C::CREATE_AT, _eventEmitDate.Text());
+    values.Append(C::BUNDLE_ID, context_->bundleId);
+    values.Append(C::COUNTRY, context_->country);
+    values.Append(C::CONNECTIVITY, std::string(connectivity_));
+    values.Append(C::SESSION_ID, context_->sessionId);
+    values.Append(C::SESSION_LENGTH, sessionLength_);
+    values.Append(C::SESSION_COUNT, sessionCount_);
     values.Append(C::PLATFORM, std::string(kPlatform));
-    values.Append(C::DEVICE, app.DeviceModel());
-    values.Append(C::OS_VERSION, app.OperatingSystem());
-
-    callback(AnalyticsEvent(std::move(values), _name, _dataJson, _customVariableJson, _createAt));
+    values.Append(C::DEVICE, context_->device);
+    values.Append(C::OS_VERSION, context_->osVersion);
+    return values;
 }
 
 std::string AnalyticsEvent::ToJson() const {
-    return KivTools::ConvertDictionaryToJson(_values, _jsonData, _customVariablesData);
+    return KivTools::ConvertDictionaryToJson(Values(), _jsonData, _customVariablesData);
 }
 
-std::string AnalyticsEvent::GetType(std::string_view _nameEvent) {
+const char* AnalyticsEvent::GetType(std::string_view _nameEvent) {
     return ParseAnalyticsEventName(_nameEvent) ? AnalyticsConstantes::EVENT_TYPE_APP
                                                : AnalyticsConstantes::EVENT_TYPE_CUSTOM;
 }
 
 std::string AnalyticsEvent::GetCountry() { return engine::device::CountryCode(); }
 
-std::string AnalyticsEvent::GetConnectivity() {
+const char* AnalyticsEvent::GetConnectivity() {
     switch (engine::Runtime::Current().App().InternetReachability()) {
         case engine::NetworkReachability::NotReachable: return AnalyticsConstantes::OFFLINE;
         case engine::NetworkReachability::ReachableViaCarrierDataNetwork:

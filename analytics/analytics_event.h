@@ -2,15 +2,23 @@
 // network) in their fixed order and the optional nested "data" and "custom_variable" object
 // texts. A record is never changed after it is built; its JSON line is written later on a
 // worker thread.
+//
+// Building a record is on the main thread's path of every tracked event, so it holds its
+// members in their cheapest form: the members that rarely change (application, user, device,
+// session identifier) in a context shared by consecutive records, the identifier as bytes and
+// the creation time as a moment. The member texts are made when the line is written.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "analytics/analytics_value.h"
+#include "analytics/event_timestamp.h"
+#include "platform/ids/uuid.h"
 
 namespace analytics {
 
@@ -22,9 +30,9 @@ public:
     // the analytics code only. Reads the application, device, network and preference services
     // of the current runtime, so it runs on the main thread. `_type` is carried by the caller
     // but not recorded: the record's "type" is decided by the name alone.
-    static void Create(const std::string& _name, const std::optional<std::string>& _dataJson,
-                       const std::optional<std::string>& _customVariableJson,
-                       const std::optional<std::string>& _type, const std::string& _createAt,
+    static void Create(const std::string& _name, std::optional<std::string> _dataJson,
+                       std::optional<std::string> _customVariableJson,
+                       const std::optional<std::string>& _type, EventTimestamp _createAt,
                        const std::string& _sessionId, std::int32_t _sessionLength,
                        std::int32_t _sessionCount, const Callback& callback);
 
@@ -34,27 +42,52 @@ public:
     std::string ToJson() const;
 
     // The context members in their order, the nested texts and the creation timestamp.
-    const AnalyticsMap& Values() const { return _values; }
+    AnalyticsMap Values() const;
     const std::optional<std::string>& DataJson() const { return _jsonData; }
     const std::optional<std::string>& CustomVariablesJson() const { return _customVariablesData; }
-    const std::string& EventEmitDate() const { return _eventEmitDate; }
+    std::string EventEmitDate() const { return _eventEmitDate.Text(); }
 
 private:
-    AnalyticsEvent(AnalyticsMap values, std::string name, std::optional<std::string> jsonData,
-                   std::optional<std::string> customVariablesData, std::string eventEmitDate);
+    // The members that stay the same from one record to the next until the user, the locale
+    // or the session changes.
+    struct Context {
+        std::string gameVersion;
+        std::string gameName;
+        std::string userId;
+        std::string bundleId;
+        std::string country;
+        std::string sessionId;
+        std::string device;
+        std::string osVersion;
+    };
+
+    AnalyticsEvent(std::shared_ptr<const Context> context, engine::Uuid eventId, std::string name,
+                   std::optional<std::string> jsonData,
+                   std::optional<std::string> customVariablesData, EventTimestamp eventEmitDate,
+                   const char* connectivity, std::int32_t sessionLength, std::int32_t sessionCount);
+
+    // The context of the last record when it still holds, else a new one (main thread).
+    static std::shared_ptr<const Context> CurrentContext(const std::string& sessionId);
 
     // "app" for the exact name of one of the game's own events, else "custom".
-    static std::string GetType(std::string_view _nameEvent);
+    static const char* GetType(std::string_view _nameEvent);
     // The region of the user's locale ("FR"), empty when it names none.
     static std::string GetCountry();
     // "offline", "network" (carrier data), "wifi" (local area network) or "unknown".
-    static std::string GetConnectivity();
+    static const char* GetConnectivity();
 
-    AnalyticsMap _values;
+    std::shared_ptr<const Context> context_;
+    engine::Uuid eventId_;
     std::string _name;
     std::optional<std::string> _jsonData;
     std::optional<std::string> _customVariablesData;
-    std::string _eventEmitDate;
+    EventTimestamp _eventEmitDate;
+    const char* connectivity_;
+    std::int32_t sessionLength_;
+    std::int32_t sessionCount_;
+
+    // Main thread only: what CurrentContext hands out while nothing in it changes.
+    inline static std::shared_ptr<const Context> lastContext_;
 };
 
 }  // namespace analytics

@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// Walks `text` and hands each ASCII byte to `ascii` and each well-formed multi-byte sequence
-// (or the replacement character in place of an ill-formed part) to `other`.
+// Walks `text` and hands each run of ASCII bytes to `ascii` and each well-formed multi-byte
+// sequence (or the replacement character in place of an ill-formed part) to `other`.
 template <class Ascii, class Other>
 void WalkUtf8(std::string_view text, Ascii ascii, Other other) {
     const std::size_t n = text.size();
@@ -19,8 +19,10 @@ void WalkUtf8(std::string_view text, Ascii ascii, Other other) {
     while (i < n) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            ascii(static_cast<char>(lead));
-            ++i;
+            std::size_t end = i + 1;
+            while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+            ascii(text.substr(i, end - i));
+            i = end;
             continue;
         }
         int length = 0;
@@ -68,31 +70,37 @@ void WalkUtf8(std::string_view text, Ascii ascii, Other other) {
     }
 }
 
+// Appends an ASCII run with the characters that JSON strings cannot hold as they are escaped.
+void AppendEscapedAscii(std::string& out, std::string_view run) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::size_t plainFrom = 0;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const char c = run[k];
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(run.data() + plainFrom, k - plainFrom);
+        plainFrom = k + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out.push_back(kHex[(c >> 4) & 0xF]);
+                out.push_back(kHex[c & 0xF]);
+        }
+    }
+    out.append(run.data() + plainFrom, run.size() - plainFrom);
+}
+
 }  // namespace
 
 void AppendString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out.reserve(out.size() + text.size() + 2);
     out.push_back('"');
     WalkUtf8(
-        text,
-        [&out](char c) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        out += "\\u00";
-                        out.push_back(kHex[(c >> 4) & 0xF]);
-                        out.push_back(kHex[c & 0xF]);
-                    } else {
-                        out.push_back(c);
-                    }
-            }
-        },
+        text, [&out](std::string_view run) { AppendEscapedAscii(out, run); },
         [&out](std::string_view sequence) { out += sequence; });
     out.push_back('"');
 }
@@ -106,7 +114,13 @@ std::string QuoteString(std::string_view text) {
 void AppendVerbatim(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     WalkUtf8(
-        text, [&out](char c) { out.push_back(c == '\n' || c == '\r' ? ' ' : c); },
+        text,
+        [&out](std::string_view run) {
+            const std::size_t from = out.size();
+            out += run;
+            for (std::size_t k = from; k < out.size(); ++k)
+                if (out[k] == '\n' || out[k] == '\r') out[k] = ' ';
+        },
         [&out](std::string_view sequence) { out += sequence; });
 }
 
@@ -114,30 +128,46 @@ std::string RepairUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     WalkUtf8(
-        text, [&out](char c) { out.push_back(c); },
+        text, [&out](std::string_view run) { out += run; },
         [&out](std::string_view sequence) { out += sequence; });
     return out;
 }
 
-std::string IntegerText(std::int64_t value) {
+void AppendInteger(std::string& out, std::int64_t value) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
+}
+
+std::string IntegerText(std::int64_t value) {
+    std::string out;
+    AppendInteger(out, value);
+    return out;
 }
 
 namespace {
 
 template <class Float>
-std::optional<std::string> ShortestText(Float value) {
-    if (!std::isfinite(value)) return std::nullopt;
+bool AppendShortest(std::string& out, Float value) {
+    if (!std::isfinite(value)) return false;
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
+    return true;
+}
+
+template <class Float>
+std::optional<std::string> ShortestText(Float value) {
+    std::string out;
+    if (!AppendShortest(out, value)) return std::nullopt;
+    return out;
 }
 
 }  // namespace
 
 std::optional<std::string> NumberText(double value) { return ShortestText(value); }
 std::optional<std::string> NumberText(float value) { return ShortestText(value); }
+bool AppendNumber(std::string& out, double value) { return AppendShortest(out, value); }
+bool AppendNumber(std::string& out, float value) { return AppendShortest(out, value); }
 
 }  // namespace analytics::json

@@ -34,5 +34,10 @@ std::string RepairUtf8(std::string_view text);
 std::string IntegerText(std::int64_t value);
 std::optional<std::string> NumberText(double value);
 std::optional<std::string> NumberText(float value);
+// The same texts appended to `out`; AppendNumber appends nothing and returns false for a value
+// that JSON cannot hold.
+void AppendInteger(std::string& out, std::int64_t value);
+bool AppendNumber(std::string& out, double value);
+bool AppendNumber(std::string& out, float value);
 
 }  // namespace analytics::json

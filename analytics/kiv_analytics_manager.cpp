@@ -4,15 +4,13 @@
 
 #include <chrono>
 #include <exception>
-#include <future>
 #include <memory>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "analytics/analytics_clock.h"
 #include "analytics/analytics_event.h"
 #include "analytics/analytics_helper.h"
+#include "analytics/event_timestamp.h"
 #include "analytics/kiv_tools.h"
 #include "analytics/kiv_tracker.h"
 #include "platform/log/log.h"
@@ -20,23 +18,6 @@
 #include "platform/threads/main_thread_system.h"
 
 namespace analytics {
-
-namespace {
-
-// "yyyy-MM-ddTHH:mm:ss.fffZ" in UTC on the Gregorian calendar, milliseconds cut, not rounded.
-std::string FormatCreateAt(AnalyticsClock::Wall::time_point time) {
-    using namespace std::chrono;
-    const auto ms = floor<milliseconds>(time);
-    const auto day = floor<days>(ms);
-    const year_month_day date{day};
-    const hh_mm_ss clock{ms - day};
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                       clock.hours().count(), clock.minutes().count(), clock.seconds().count(),
-                       clock.subseconds().count());
-}
-
-}  // namespace
 
 void KivAnalyticsManager::Init() {
     if (_isInitialized) return;
@@ -61,7 +42,8 @@ void KivAnalyticsManager::TrackEvent(const std::string& eventName,
     std::optional<std::string> customJson;
     if (customVariable)
         customJson = KivTools::ConvertDictionaryToJson(*customVariable, std::nullopt, std::nullopt);
-    InternalTrackEvent(eventName, dataJson, eventType, customJson, std::nullopt);
+    InternalTrackEvent(eventName, std::move(dataJson), eventType, std::move(customJson),
+                       std::nullopt);
 }
 
 void KivAnalyticsManager::TrackEvent(const std::string& eventName,
@@ -87,31 +69,36 @@ void KivAnalyticsManager::SendQueuedEvents() {
     // Taken out first: nothing tracked meanwhile can join a list being walked.
     std::vector<SessionEvents> queued = std::move(_queueEvents);
     _queueEvents.clear();
-    for (const SessionEvents& e : queued)
-        InternalTrackEvent(e.EventName, e.EventDataJson, e.EventType, e.EventCustomVariablesJson,
-                           e.EventEmitDate);
+    for (SessionEvents& e : queued)
+        InternalTrackEvent(e.EventName, std::move(e.EventDataJson), e.EventType,
+                           std::move(e.EventCustomVariablesJson), e.EventEmitDate);
 }
 
 void KivAnalyticsManager::InternalTrackEvent(const std::string& _eventName,
-                                             const std::optional<std::string>& _dataJson,
+                                             std::optional<std::string> _dataJson,
                                              const std::optional<std::string>& _eventType,
-                                             const std::optional<std::string>& _customVariableJson,
+                                             std::optional<std::string> _customVariableJson,
                                              const std::optional<std::string>& _createAt) {
-    const std::string createAt =
-        _createAt && !_createAt->empty() ? *_createAt : FormatCreateAt(AnalyticsClock::UtcNow());
-    const std::string dataText = _dataJson.value_or("");
+    // A record made now carries the moment; its text is written with the line, off the main
+    // thread. A queued event keeps the text it was stamped with.
+    EventTimestamp createAt = _createAt && !_createAt->empty()
+                                  ? EventTimestamp(*_createAt)
+                                  : EventTimestamp(AnalyticsClock::UtcNow());
     if (!_isInitialized) {
         if (_debug)
-            engine::Log::Warning("Add event " + _eventName + " to the queue (" + dataText + ")");
-        _queueEvents.push_back(
-            SessionEvents{_eventName, _dataJson, _eventType, _customVariableJson, createAt});
+            engine::Log::Warning("Add event " + _eventName + " to the queue (" +
+                                 _dataJson.value_or("") + ")");
+        _queueEvents.push_back(SessionEvents{_eventName, std::move(_dataJson), _eventType,
+                                             std::move(_customVariableJson), createAt.Text()});
         return;
     }
     AnalyticsHelper& session = AnalyticsHelper::Instance();
     session.OnNewEvent();
-    if (_debug) engine::Log::Warning("Create event " + _eventName + " (" + dataText + ")");
-    AnalyticsEvent::Create(_eventName, _dataJson, _customVariableJson, _eventType, createAt,
-                           session.SessionId(), session.SessionLength(), session.SessionCount(),
+    if (_debug)
+        engine::Log::Warning("Create event " + _eventName + " (" + _dataJson.value_or("") + ")");
+    AnalyticsEvent::Create(_eventName, std::move(_dataJson), std::move(_customVariableJson),
+                           _eventType, std::move(createAt), session.SessionId(),
+                           session.SessionLength(), session.SessionCount(),
                            [](AnalyticsEvent record) { HandOff(std::move(record)); });
 }
 
@@ -122,7 +109,7 @@ void KivAnalyticsManager::HandOff(AnalyticsEvent record) {
     }
     // The store reports a failed append itself; nobody waits for the outcome here, so the
     // game frame pays only for the hand-off.
-    (void)KivTracker::Instance().TrackEvent(std::move(record));
+    KivTracker::Instance().QueueEvent(std::move(record));
 }
 
 }  // namespace analytics

@@ -60,8 +60,8 @@ public:
     // The events tracked before Init, in tracking order (empty once Init has run).
     static const std::vector<SessionEvents>& QueueEvents();
 
-    // Where created records go: by default KivTracker::Instance().TrackEvent, whose append is
-    // awaited on the main thread and whose failure is written to the engine log as an error.
+    // Where created records go: by default the tracker's append queue, which nobody waits on;
+    // a failed append is written to the engine log as an error.
     using EventSink = std::function<void(const AnalyticsEvent&)>;
 
     // Tests: records go to `sink` instead, and Init leaves the tracker alone. An empty sink
@@ -74,9 +74,9 @@ public:
 private:
     static void SendQueuedEvents();
     static void InternalTrackEvent(const std::string& _eventName,
-                                   const std::optional<std::string>& _dataJson,
+                                   std::optional<std::string> _dataJson,
                                    const std::optional<std::string>& _eventType,
-                                   const std::optional<std::string>& _customVariableJson,
+                                   std::optional<std::string> _customVariableJson,
                                    const std::optional<std::string>& _createAt);
     static void HandOff(AnalyticsEvent record);
 

@@ -25,9 +25,9 @@ void AppendJsonValue(std::string& out, const AnalyticsValue& value) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 out += v ? "true" : "false";
             } else if constexpr (std::is_integral_v<T>) {
-                out += json::IntegerText(v);
+                json::AppendInteger(out, v);
             } else {
-                out += json::NumberText(v).value_or("null");
+                if (!json::AppendNumber(out, v)) out += "null";
             }
         },
         value);

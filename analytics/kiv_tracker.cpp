@@ -24,6 +24,11 @@
 
 namespace analytics {
 
+struct KivTracker::QueuedAppend {
+    AnalyticsEvent event;
+    std::optional<std::promise<void>> done;
+};
+
 namespace fs = std::filesystem;
 using engine::files::FileEntry;
 
@@ -104,62 +109,99 @@ void KivTracker::Append(const AnalyticsEvent& e) {
     if (++_eventNumberInFile > _maxNumberOfEventsPerFile) UpdateCurrentEventsFileName();
 }
 
-void KivTracker::BeginAppend() {
-    std::lock_guard lock(appendsMutex_);
-    ++pendingAppends_;
+std::future<void> KivTracker::TrackEvent(AnalyticsEvent e) {
+    std::promise<void> done;
+    std::future<void> result = done.get_future();
+    Queue(std::move(e), std::move(done));
+    return result;
 }
 
-void KivTracker::EndAppend() {
+void KivTracker::QueueEvent(AnalyticsEvent e) { Queue(std::move(e), std::nullopt); }
+
+void KivTracker::Queue(AnalyticsEvent e, std::optional<std::promise<void>> done) {
+    Diag("Track event: AnalyticsEvent");
+    bool schedule = false;
     {
         std::lock_guard lock(appendsMutex_);
-        --pendingAppends_;
+        appendQueue_.push_back(QueuedAppend{std::move(e), std::move(done)});
+        ++pendingAppends_;
+        schedule = !writerScheduled_;
+        writerScheduled_ = true;
+    }
+    if (!schedule) return;
+
+    // Fails what is queued when the task is destroyed without having run.
+    struct Writer {
+        std::shared_ptr<KivTracker> tracker;
+        bool ran = false;
+        explicit Writer(std::shared_ptr<KivTracker> t) : tracker(std::move(t)) {}
+        Writer(Writer&& other) noexcept
+            : tracker(std::move(other.tracker)), ran(std::exchange(other.ran, true)) {}
+        Writer(const Writer&) = delete;
+        ~Writer() {
+            if (tracker && !ran)
+                tracker->FailQueued(std::make_exception_ptr(engine::ThreadPoolStopped()));
+        }
+        void operator()() {
+            ran = true;
+            tracker->WriteQueued();
+        }
+    };
+    engine::Task work{Writer(shared_from_this())};
+    const bool queued = appendExecutor_ ? appendExecutor_(std::move(work))
+                                        : engine::ThreadPool::System().Post(std::move(work));
+    if (!queued) FailQueued(std::make_exception_ptr(engine::ThreadPoolStopped()));
+}
+
+void KivTracker::WriteQueued() {
+    for (;;) {
+        std::vector<QueuedAppend> batch;
+        {
+            std::lock_guard lock(appendsMutex_);
+            if (appendQueue_.empty()) {
+                writerScheduled_ = false;
+                break;
+            }
+            batch.swap(appendQueue_);
+        }
+        for (QueuedAppend& item : batch) {
+            try {
+                Append(item.event);
+                if (item.done) item.done->set_value();
+            } catch (...) {
+                const std::string why = ErrorText(std::current_exception());
+                Diag("Track event failed: " + why);
+                // The event is lost: say so whatever the diagnostic switch (the log is
+                // thread-safe).
+                engine::Log::Error(
+                    fmt::format("Analytics event '{}' was lost: {}", item.event.GetName(), why));
+                if (item.done) item.done->set_exception(std::current_exception());
+            }
+        }
+        {
+            std::lock_guard lock(appendsMutex_);
+            pendingAppends_ -= batch.size();
+        }
+        appendsDone_.notify_all();
     }
     appendsDone_.notify_all();
 }
 
-std::future<void> KivTracker::TrackEvent(AnalyticsEvent e) {
-    Diag("Track event: AnalyticsEvent");
-
-    // Counts the append as pending until the work is done or dropped unrun.
-    struct Ticket {
-        std::shared_ptr<KivTracker> tracker;
-        explicit Ticket(std::shared_ptr<KivTracker> t) : tracker(std::move(t)) {
-            tracker->BeginAppend();
-        }
-        Ticket(Ticket&& other) noexcept = default;
-        Ticket(const Ticket&) = delete;
-        ~Ticket() {
-            if (tracker) tracker->EndAppend();
-        }
-    };
-
-    auto promise = std::make_shared<std::promise<void>>();
-    std::future<void> result = promise->get_future();
-    const std::string name = e.GetName();
-    engine::Task work([ticket = Ticket(shared_from_this()), e = std::move(e), promise]() {
-        try {
-            ticket.tracker->Append(e);
-            promise->set_value();
-        } catch (...) {
-            const std::string why = ErrorText(std::current_exception());
-            Diag("Track event failed: " + why);
-            // The event is lost: say so whatever the diagnostic switch (the log is thread-safe).
-            engine::Log::Error(fmt::format("Analytics event '{}' was lost: {}", e.GetName(), why));
-            promise->set_exception(std::current_exception());
-        }
-    });
-    const bool queued = appendExecutor_ ? appendExecutor_(std::move(work))
-                                        : engine::ThreadPool::System().Post(std::move(work));
-    if (!queued) {
-        engine::Log::Error(
-            fmt::format("Analytics event '{}' was lost: the thread pool has stopped", name));
-        try {
-            promise->set_exception(std::make_exception_ptr(engine::ThreadPoolStopped()));
-        } catch (const std::future_error&) {
-            // The refused work ran after all and set the outcome itself.
-        }
+void KivTracker::FailQueued(const std::exception_ptr& why) {
+    std::vector<QueuedAppend> lost;
+    {
+        std::lock_guard lock(appendsMutex_);
+        lost.swap(appendQueue_);
+        pendingAppends_ -= lost.size();
+        writerScheduled_ = false;
     }
-    return result;
+    const std::string text = ErrorText(why);
+    for (QueuedAppend& item : lost) {
+        engine::Log::Error(
+            fmt::format("Analytics event '{}' was lost: {}", item.event.GetName(), text));
+        if (item.done) item.done->set_exception(why);
+    }
+    appendsDone_.notify_all();
 }
 
 bool KivTracker::WaitForAppends(std::chrono::milliseconds timeout) {

@@ -1,5 +1,7 @@
 // The event store and sender. Every tracked event is appended, as one JSON line, to a small
-// event file in "KivAnalytics/" under the persistent data folder, on the system thread pool.
+// event file in "KivAnalytics/" under the persistent data folder, on the system thread pool:
+// events wait in an append queue that one pool task at a time empties, so a burst of events
+// costs the tracking thread a queue push each and wakes a worker once.
 // A pass on the main thread every few seconds lists those files, oldest first, and posts their
 // lines through the collector client, one request per line; a file is deleted once all of its
 // lines have been delivered, and a failed file is tried again after a growing delay. Files left
@@ -84,6 +86,8 @@ public:
     // Queues the append of the event's line to the current file and returns at once. The future
     // is ready when the line is written, or holds the append's error (the event is then lost).
     std::future<void> TrackEvent(AnalyticsEvent e);
+    // The same without a future, for callers that do not wait: a failed append is only logged.
+    void QueueEvent(AnalyticsEvent e);
 
     // Event files in the folder now (every regular file there counts).
     std::size_t PendingFileCount() const;
@@ -143,8 +147,13 @@ private:
     void MarkFailed(const std::string& key, const std::string& fileName);
     bool CanSend() const;
 
-    void BeginAppend();
-    void EndAppend();
+    // An event waiting for its append, with the promise of the caller that waits, if any.
+    struct QueuedAppend;
+    void Queue(AnalyticsEvent e, std::optional<std::promise<void>> done);
+    // The pool task: appends queued events, batch by batch, until the queue is empty.
+    void WriteQueued();
+    // Takes every queued event out and reports it lost (its task was refused or dropped).
+    void FailQueued(const std::exception_ptr& why);
 
     // Guarded by FileAccess.
     std::filesystem::path _lastFilePath;
@@ -173,9 +182,13 @@ private:
 
     std::atomic<std::uint64_t> deliveredCount_{0};
 
+    // The append queue. pendingAppends_ counts queued events and those being written; a
+    // writer is scheduled while writerScheduled_ is set.
     std::mutex appendsMutex_;
     std::condition_variable appendsDone_;
+    std::vector<QueuedAppend> appendQueue_;
     std::size_t pendingAppends_ = 0;
+    bool writerScheduled_ = false;
 
     inline static std::shared_ptr<KivTracker> _instance;
 };

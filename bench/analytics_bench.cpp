@@ -117,11 +117,11 @@ BENCHMARK(BM_TrackEvent);
 
 void BM_TrackEvent_Baseline(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const AnalyticsEvent record = CaptureRecord();
+    const AnalyticsMap values = CaptureRecord().Values();
     const AnalyticsMap data = EventData();
     const AnalyticsMap custom = EventCustomVariables();
     for (auto _ : state) {
-        nlohmann::ordered_json line = ToOrderedJson(record.Values());
+        nlohmann::ordered_json line = ToOrderedJson(values);
         line["data"] = ToOrderedJson(data);
         line["custom_variable"] = ToOrderedJson(custom);
         std::string text = line.dump();

@@ -158,6 +158,39 @@ TEST_F(RecordEventTest, CountryIsEmptyWhenTheLocaleNamesNoRegion) {
     EXPECT_EQ(Text(Make("app_open").Values(), "country"), "");
 }
 
+// Consecutive records share what did not change; a change of the user, the locale or the
+// session shows in the next record and leaves the records already made as they were.
+TEST_F(RecordEventTest, ChangesShowInLaterRecordsOnly) {
+    auto make = [](const std::string& session) {
+        std::optional<AnalyticsEvent> made;
+        AnalyticsEvent::Create("app_open", std::nullopt, std::nullopt, std::nullopt,
+                               "2024-05-17T09:03:41.250Z", session, 1, 1,
+                               [&](AnalyticsEvent e) { made.emplace(std::move(e)); });
+        return *made;
+    };
+    runtime_.Prefs().SetString(kUserKey, "user-one");
+    const AnalyticsEvent before = make("session-one");
+    const AnalyticsEvent same = make("session-one");
+
+    runtime_.Prefs().SetString(kUserKey, "user-two");
+    const AnalyticsEvent newUser = make("session-one");
+    const AnalyticsEvent newSession = make("session-two");
+    ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+    const AnalyticsEvent newCountry = make("session-two");
+
+    const auto values = [](const AnalyticsEvent& e) {
+        return std::vector<std::string>{Text(e.Values(), "user_id"), Text(e.Values(), "session_id"),
+                                        Text(e.Values(), "country")};
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(values(before), (V{"user-one", "session-one", "FR"}));
+    EXPECT_EQ(values(same), (V{"user-one", "session-one", "FR"}));
+    EXPECT_EQ(values(newUser), (V{"user-two", "session-one", "FR"}));
+    EXPECT_EQ(values(newSession), (V{"user-two", "session-two", "FR"}));
+    EXPECT_EQ(values(newCountry), (V{"user-two", "session-two", "DE"}));
+    EXPECT_NE(Text(before.Values(), "event_id"), Text(same.Values(), "event_id"));
+}
+
 TEST_F(RecordEventTest, EscapedValuesKeepTheLineValid) {
     const AnalyticsEvent e = Make("say \"hi\"\\\n\x01\xFF");
     const std::string line = e.ToJson();

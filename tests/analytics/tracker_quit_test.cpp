@@ -1,8 +1,14 @@
-// What the event store finishes when the runtime shuts down: appends still queued (among them
-// the events tracked while quitting) are written before shutdown returns, within a bound.
+// The append queue: a burst of events is written by one pool task, in tracking order; work the
+// pool refuses or drops loses only what was queued for it. And what the event store finishes
+// when the runtime shuts down: appends still queued (among them the events tracked while
+// quitting) are written before shutdown returns, within a bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/threads/thread_pool.h"
@@ -34,6 +40,71 @@ private:
     bool released_ = false;
     engine::ThreadPool pool_;
 };
+
+// Every line written to the event folder, file by file in name order.
+std::vector<std::string> AllLines(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        // events_<s>.jsonl, events_<s>_1.jsonl, ...: by suffix number, not by text.
+        auto suffix = [](const fs::path& p) {
+            const std::string stem = p.stem().string();
+            const auto cut = stem.find('_', std::string("events_").size());
+            return cut == std::string::npos ? 0 : std::stoi(stem.substr(cut + 1));
+        };
+        return suffix(a) < suffix(b);
+    });
+    std::vector<std::string> lines;
+    for (const fs::path& file : files) {
+        std::istringstream in(ReadFile(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(TrackerTest, ABurstIsWrittenByOneTaskInTrackingOrder) {
+    HeldPool pool;
+    InitWithFake();
+    int posts = 0;
+    Tracker().SetAppendExecutorForTests([&](engine::Task task) {
+        ++posts;
+        return pool.Executor()(std::move(task));
+    });
+    std::vector<std::future<void>> appends;
+    for (int i = 0; i < 50; ++i)
+        appends.push_back(Tracker().TrackEvent(MakeEvent("e" + std::to_string(i))));
+    EXPECT_EQ(posts, 1) << "events queued behind a scheduled writer schedule no other";
+    EXPECT_FALSE(Tracker().WaitForAppends(std::chrono::milliseconds(0)));
+
+    pool.Release();
+    for (auto& append : appends) EXPECT_NO_THROW(append.get());
+    ASSERT_TRUE(Tracker().WaitForAppends(std::chrono::seconds(10)));
+    const std::vector<std::string> lines = AllLines(Folder());
+    ASSERT_EQ(lines.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_NE(lines[i].find("\"name\":\"e" + std::to_string(i) + "\""), std::string::npos)
+            << lines[i];
+
+    // With the queue drained, the next event schedules a writer again.
+    Track("after");
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(TrackerTest, AppendTaskDroppedUnrunLosesOnlyItsEvents) {
+    InitWithFake();
+    // A pool that takes the task and destroys it without running it.
+    Tracker().SetAppendExecutorForTests([](engine::Task) { return true; });
+    std::future<void> dropped = Tracker().TrackEvent(MakeEvent("dropped"));
+    EXPECT_THROW(dropped.get(), engine::ThreadPoolStopped);
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Analytics event 'dropped' was lost"));
+    EXPECT_TRUE(Tracker().WaitForAppends(std::chrono::milliseconds(0)));
+
+    Tracker().SetAppendExecutorForTests({});
+    Track("kept");
+    const std::vector<std::string> lines = AllLines(Folder());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"name\":\"kept\""), std::string::npos);
+}
 
 TEST_F(TrackerTest, ShutdownWritesTheAppendsQueuedUpToTheQuit) {
     HeldPool pool;
@@ -77,6 +148,11 @@ TEST_F(TrackerTest, AppendRefusedByAStoppedPoolFailsItsTask) {
     std::future<void> refused = Tracker().TrackEvent(MakeEvent("refused"));
     EXPECT_THROW(refused.get(), engine::ThreadPoolStopped);
     EXPECT_TRUE(Tracker().WaitForAppends(std::chrono::milliseconds(0)));
+
+    // The refusal does not leave a writer counted as scheduled: the next event is written.
+    Tracker().SetAppendExecutorForTests({});
+    Track("next");
+    EXPECT_EQ(AllLines(Folder()).size(), 1u);
 }
 
 }  // namespace
