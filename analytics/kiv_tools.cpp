@@ -3,6 +3,8 @@
 
 #include <type_traits>
 
+#include <fmt/format.h>
+
 #include "analytics/analytics_constantes.h"
 #include "analytics/json_text.h"
 #include "platform/ids/uuid.h"
@@ -102,7 +104,7 @@ std::string KivTools::ConvertDictionaryToCustomVarJson(const AnalyticsMap& data)
     int index = 0;
     for (const auto& [key, value] : data) {
         if (index > 0) out.push_back(',');
-        const std::string prefix = "c" + std::to_string(index);
+        const std::string prefix = fmt::format("c{}", index);
         json::AppendString(out, prefix + "_key");
         out.push_back(':');
         json::AppendString(out, key);

@@ -2,6 +2,8 @@
 // failure carries the system's reason and partial writes can be undone.
 #include "platform/files/files.h"
 
+#include <fmt/format.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,8 +169,8 @@ bool DeleteFile(const fs::path& file) {
 void WriteFileAtomically(const fs::path& file, std::string_view content) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const fs::path temp = dir / ("." + file.filename().string() + ".tmp-" +
-                                 std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const fs::path temp =
+        dir / fmt::format(".{}.tmp-{}-{}", file.filename().string(), ::getpid(), counter++);
 
     FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (!fd.IsOpen()) Fail(file, "Cannot write", errno);
