@@ -53,7 +53,10 @@ std::string DescribeJsonValue(const json& value) {
         default: {
             std::string text = value.dump();
             constexpr std::size_t kMax = 48;
-            if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+            if (text.size() > kMax) {
+                text.resize(kMax);
+                text += "...";
+            }
             return text;
         }
     }
