@@ -150,6 +150,7 @@ void KivTracker::Queue(AnalyticsEvent e, std::optional<std::promise<void>> done)
     engine::Task work{Writer(shared_from_this())};
     const bool queued = appendExecutor_ ? appendExecutor_(std::move(work))
                                         : engine::ThreadPool::System().Post(std::move(work));
+    // A refused task has mostly failed the queue already, when it was destroyed.
     if (!queued) FailQueued(std::make_exception_ptr(engine::ThreadPoolStopped()));
 }
 
@@ -169,13 +170,8 @@ void KivTracker::WriteQueued() {
                 Append(item.event);
                 if (item.done) item.done->set_value();
             } catch (...) {
-                const std::string why = ErrorText(std::current_exception());
-                Diag("Track event failed: " + why);
-                // The event is lost: say so whatever the diagnostic switch (the log is
-                // thread-safe).
-                engine::Log::Error(
-                    fmt::format("Analytics event '{}' was lost: {}", item.event.GetName(), why));
-                if (item.done) item.done->set_exception(std::current_exception());
+                Diag("Track event failed: " + ErrorText(std::current_exception()));
+                Lose(item, std::current_exception());
             }
         }
         {
@@ -184,7 +180,13 @@ void KivTracker::WriteQueued() {
         }
         appendsDone_.notify_all();
     }
-    appendsDone_.notify_all();
+}
+
+void KivTracker::Lose(QueuedAppend& item, const std::exception_ptr& why) {
+    // Said whatever the diagnostic switch (the log is thread-safe).
+    engine::Log::Error(
+        fmt::format("Analytics event '{}' was lost: {}", item.event.GetName(), ErrorText(why)));
+    if (item.done) item.done->set_exception(why);
 }
 
 void KivTracker::FailQueued(const std::exception_ptr& why) {
@@ -195,12 +197,7 @@ void KivTracker::FailQueued(const std::exception_ptr& why) {
         pendingAppends_ -= lost.size();
         writerScheduled_ = false;
     }
-    const std::string text = ErrorText(why);
-    for (QueuedAppend& item : lost) {
-        engine::Log::Error(
-            fmt::format("Analytics event '{}' was lost: {}", item.event.GetName(), text));
-        if (item.done) item.done->set_exception(why);
-    }
+    for (QueuedAppend& item : lost) Lose(item, why);
     appendsDone_.notify_all();
 }
 

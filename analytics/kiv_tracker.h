@@ -154,6 +154,8 @@ private:
     void WriteQueued();
     // Takes every queued event out and reports it lost (its task was refused or dropped).
     void FailQueued(const std::exception_ptr& why);
+    // Logs the event as lost and fails its caller's future, if any.
+    static void Lose(QueuedAppend& item, const std::exception_ptr& why);
 
     // Guarded by FileAccess.
     std::filesystem::path _lastFilePath;
