@@ -155,16 +155,12 @@ void KivTracker::Queue(AnalyticsEvent e, std::optional<std::promise<void>> done)
 }
 
 void KivTracker::WriteQueued() {
+    std::vector<QueuedAppend> batch;
+    {
+        std::lock_guard lock(appendsMutex_);
+        batch.swap(appendQueue_);
+    }
     for (;;) {
-        std::vector<QueuedAppend> batch;
-        {
-            std::lock_guard lock(appendsMutex_);
-            if (appendQueue_.empty()) {
-                writerScheduled_ = false;
-                break;
-            }
-            batch.swap(appendQueue_);
-        }
         for (QueuedAppend& item : batch) {
             try {
                 Append(item.event);
@@ -174,11 +170,19 @@ void KivTracker::WriteQueued() {
                 Lose(item, std::current_exception());
             }
         }
+        bool drained = false;
         {
+            // The writer stops in the same step that counts its last batch written, so once
+            // every append is done no writer is left scheduled.
             std::lock_guard lock(appendsMutex_);
             pendingAppends_ -= batch.size();
+            batch.clear();
+            batch.swap(appendQueue_);
+            drained = batch.empty();
+            if (drained) writerScheduled_ = false;
         }
         appendsDone_.notify_all();
+        if (drained) break;
     }
 }
 
