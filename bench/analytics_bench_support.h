@@ -18,13 +18,7 @@
 #include "platform/threads/main_thread_system.h"
 
 #ifdef CROWDRUNNER_COLLECTOR_LIB
-#include <cstdlib>
-#include <stdexcept>
-#include <thread>
-
-#include "tools/collector/collector_server.h"
-#include "tools/collector/collector_service.h"
-#include "tools/collector/collector_store.h"
+#include "tools/collector/local_collector.h"
 #endif
 
 namespace bench {
@@ -96,43 +90,17 @@ private:
 
 #ifdef CROWDRUNNER_COLLECTOR_LIB
 
-// The local collector on 127.0.0.1 with a fresh self-signed certificate; it only counts what
-// it accepts.
+// The local collector with a certificate of its own in a scratch folder; it only counts what it
+// accepts.
 class LocalCollector {
 public:
-    LocalCollector() : dir_("collector") {
-        const fs::path script =
-            fs::path(__FILE__).parent_path().parent_path() / "tools/collector/make-test-cert.sh";
-        std::string command = "'";
-        command += script.string();
-        command += "' '";
-        command += dir_.Path().string();
-        command += "' >/dev/null";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("make-test-cert.sh failed");
-        auto service = std::make_unique<collector::CollectorService>(
-            collector::kDefaultCollectorPath, std::make_unique<collector::CollectorStore>());
-        server_ = std::make_unique<collector::CollectorServer>(
-            CertFile().string(), (dir_.Path() / "key.pem").string(), std::move(service));
-        port_ = server_->Bind("127.0.0.1", 0);
-        if (port_ <= 0) throw std::runtime_error("the collector cannot bind");
-        thread_ = std::thread([this] { server_->Run(); });
-    }
-    ~LocalCollector() {
-        server_->Stop();
-        thread_.join();
-    }
-    LocalCollector(const LocalCollector&) = delete;
-    LocalCollector& operator=(const LocalCollector&) = delete;
-
-    std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
-    fs::path CertFile() const { return dir_.Path() / "cert.pem"; }
-    collector::CollectorService& Service() { return server_->Service(); }
+    std::string HostAndPort() const { return server_.HostAndPort(); }
+    fs::path CertFile() const { return server_.CertFile(); }
+    collector::CollectorService& Service() { return server_.Service(); }
 
 private:
-    ScratchFolder dir_;
-    std::unique_ptr<collector::CollectorServer> server_;
-    int port_ = 0;
-    std::thread thread_;
+    ScratchFolder dir_{"collector"};
+    collector::LocalCollector server_{dir_.Path()};
 };
 
 #endif  // CROWDRUNNER_COLLECTOR_LIB

@@ -13,16 +13,13 @@ TEST(CollectorTest, NeedsTheCollectorLibrary) {
 
 #else
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <thread>
 
 #include "analytics/collector_settings.h"
 #include "analytics/kiv_analytics_api.h"
 #include "platform/net/http_system.h"
-#include "tools/collector/collector_server.h"
-#include "tools/collector/collector_service.h"
+#include "tools/collector/local_collector.h"
 #include "tracker_fixture.h"
 
 namespace tracker_test {
@@ -31,31 +28,12 @@ namespace {
 using analytics::FileProcessStatus;
 using analytics::KivAnalyticsAPI;
 
-class LocalCollector {
+// The in-process collector, storing what it accepts in a folder of its own.
+class StoringCollector {
 public:
-    LocalCollector() {
-        const std::string script =
-            std::string(CROWDRUNNER_SOURCE_DIR) + "/tools/collector/make-test-cert.sh";
-        const std::string command = "'" + script + "' '" + dir_.Path().string() + "' >/dev/null";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("make-test-cert.sh failed");
-        auto service = std::make_unique<collector::CollectorService>(
-            collector::kDefaultCollectorPath,
-            std::make_unique<collector::CollectorStore>(StoreFile()));
-        server_ = std::make_unique<collector::CollectorServer>(
-            CertFile().string(), (dir_.Path() / "key.pem").string(), std::move(service));
-        port_ = server_->Bind("127.0.0.1", 0);
-        if (port_ <= 0) throw std::runtime_error("the collector cannot bind");
-        thread_ = std::thread([this] { server_->Run(); });
-    }
-    ~LocalCollector() {
-        server_->Stop();
-        thread_.join();
-    }
-
-    std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
-    fs::path CertFile() const { return dir_.Path() / "cert.pem"; }
-    fs::path StoreFile() const { return dir_.Path() / "store.jsonl"; }
-    collector::CollectorService& Service() { return server_->Service(); }
+    std::string HostAndPort() const { return server_.HostAndPort(); }
+    fs::path CertFile() const { return server_.CertFile(); }
+    collector::CollectorService& Service() { return server_.Service(); }
 
     std::vector<nlohmann::ordered_json> Stored() const {
         std::vector<nlohmann::ordered_json> lines;
@@ -66,10 +44,10 @@ public:
     }
 
 private:
+    fs::path StoreFile() const { return dir_.Path() / "store.jsonl"; }
+
     TempFolder dir_;
-    std::unique_ptr<collector::CollectorServer> server_;
-    int port_ = 0;
-    std::thread thread_;
+    collector::LocalCollector server_{dir_.Path(), StoreFile()};
 };
 
 class CollectorTest : public TrackerTest {
@@ -102,7 +80,7 @@ protected:
         return !outcomes.empty() && outcomes[0];
     }
 
-    LocalCollector collector_server_;
+    StoringCollector collector_server_;
 };
 
 TEST_F(CollectorTest, TwoLinesMakeTwoRequestsOfOneEventEach) {
