@@ -60,6 +60,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 
 Runtime::~Runtime() {
     Shutdown();
+    // The services may still reach the runtime while they go.
+    services_.Clear();
     current = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/frame_time.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scene_manager.h"
+#include "platform/runtime/service_slots.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
+    // Services of the layers above the engine, destroyed with the runtime after the world.
+    ServiceSlots& Services() { return services_; }
     const RuntimeOptions& Options() const { return options_; }
 
     // Frame systems, run in the order added.
@@ -98,6 +101,7 @@ private:
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
+    ServiceSlots services_;
     World world_;
     bool shutDown_ = false;
 };
