@@ -1,6 +1,7 @@
 // Registration of the UI component types.
 #include "platform/ui/register_ui_components.h"
 
+#include "platform/render/text_mesh.h"
 #include "platform/serial/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Button>("Button");
     registry.Register<PointerEventTrigger>("PointerEventTrigger");
+    registry.Register<TextMesh>("TextMesh");
 }
 
 }  // namespace engine
