@@ -5,12 +5,9 @@
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
+#include "platform/app/asset_paths.h"
 #include "platform/serial/scene_loader.h"
 #include "platform/ui/register_ui_components.h"
-
-#ifndef CROWDRUNNER_ASSETS_DIR
-#define CROWDRUNNER_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
@@ -28,7 +25,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
 }
 
 void RegisterBuiltInScenes(engine::Runtime& runtime) {
-    std::filesystem::path assets(CROWDRUNNER_ASSETS_DIR);
+    std::filesystem::path assets = engine::FindAssetsRoot();
     for (const char* name : kBuildList)
         runtime.Scenes().AddToBuild(
             name, engine::MakeSceneFileBuilder(assets / "scenes" / (std::string(name) + ".json"),

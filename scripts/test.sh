@@ -18,6 +18,14 @@ cmake -S . -B build/test "${common[@]}" >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 
+echo "== install, then play the installed game from another folder"
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install build/test --prefix "$prefix" >/dev/null
+(cd / && "$prefix/bin/crowdrunner" --headless --scene KitDemo --seconds 1 \
+   --data-dir "$prefix/data" >"$prefix/summary.json")
+grep -q '"scene":"KitDemo"' "$prefix/summary.json"
+
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCROWDRUNNER_SANITIZE=ON \
   -DCROWDRUNNER_BENCH=OFF "${common[@]}" >/dev/null

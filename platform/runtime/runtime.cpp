@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/app/application.h"
+#include "platform/app/asset_paths.h"
 #include "platform/log/log.h"
 #include "platform/packages/rate_prompt.h"
 #include "platform/prefs/memory_preference_store.h"
@@ -14,10 +15,6 @@
 #include "platform/serial/component_registry.h"
 #include "platform/ui/debug_gui.h"
 #include "platform/ui/event_system.h"
-
-#ifndef CROWDRUNNER_ASSETS_DIR
-#define CROWDRUNNER_ASSETS_DIR "assets"
-#endif
 
 namespace engine {
 
@@ -45,9 +42,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     else
         prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / "preferences.sqlite");
 
-    std::filesystem::path assets = options_.assetsDir.empty()
-                                       ? std::filesystem::path(CROWDRUNNER_ASSETS_DIR) / "resources"
-                                       : options_.assetsDir;
+    std::filesystem::path assets =
+        options_.assetsDir.empty() ? FindAssetsRoot() / "resources" : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
     ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
     gui_ = std::make_unique<DebugGui>();

@@ -12,7 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runtime/runtime.h"
-#include "threads_files/wait_for.h"
+#include "support/files.h"
 
 namespace analytics {
 namespace {

@@ -113,9 +113,14 @@ public:
 
     void Stop() {
         if (pid_ > 0) {
+            // Asked to stop, then killed if it has not gone within five seconds.
             ::kill(pid_, SIGTERM);
             int status = 0;
-            ::waitpid(pid_, &status, 0);
+            for (int i = 0; i < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
             pid_ = -1;
         }
         if (outFd_ >= 0) ::close(outFd_);

@@ -1,0 +1,22 @@
+// The assets folder is found beside the executable, in the build tree and once installed.
+#include "platform/app/asset_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AssetPaths, LookBesideTheExecutableThenInTheInstalledDataFolder) {
+    const auto candidates = engine::AssetFolderCandidates("/opt/game/bin");
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0], std::filesystem::path("/opt/game/bin/assets"));
+    EXPECT_EQ(candidates[1], std::filesystem::path("/opt/game/share/crowdrunner"));
+}
+
+TEST(AssetPaths, TheTestBinaryFindsTheBuildTreeAssets) {
+    // Test executables sit beside the game's in the build tree, where the assets link is.
+    const std::filesystem::path root = engine::FindAssetsRoot();
+    EXPECT_EQ(root, engine::ExecutableFolder() / "assets");
+    EXPECT_TRUE(std::filesystem::exists(root / "scenes" / "KitDemo.json")) << root;
+}
+
+}  // namespace

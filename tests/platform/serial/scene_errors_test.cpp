@@ -1,0 +1,211 @@
+// Scene load errors: each names the file and the place, and nothing of the scene is kept.
+#include <gtest/gtest.h>
+
+#include "platform/log/log.h"
+#include "platform/runtime/runtime.h"
+#include "platform/serial/scene_loader.h"
+#include "temp_assets.h"
+#include "test_components.h"
+
+using serial_test::Mover;
+using serial_test::TempAssets;
+
+namespace {
+
+struct Case {
+    const char* label;
+    const char* scene;
+    const char* message;  // the expected start of the error message
+};
+
+// Templates the cases can instantiate.
+void WriteTemplates(const TempAssets& assets) {
+    assets.Write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "Mover"}],
+        "children": [{"id": "lid", "name": "Lid", "components": [{"type": "Mover"}]}]})");
+    assets.Write("templates/Bad.json", R"({"name": "Bad", "components": [{"type": "Mover"}],
+        "children": [{"name": "Inner", "components": [{"type": "Mover", "speed": true}]}]})");
+    assets.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+    assets.Write("templates/Outer.json", R"({"name": "Outer", "children": [{"template": "Bad"}]})");
+    assets.Write("templates/Syntax.json", R"({"name": "S",})");
+}
+
+const Case kCases[] = {
+    {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+     "scenes/case.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+    {"component without type", R"({"objects": [{"name": "A", "components": [{"speed": 1}]}]})",
+     "scenes/case.json: /objects/0/components/0: missing \"type\""},
+    {"unknown field",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover"}, {"type": "Mover", "sped": 2}]}]})",
+     "scenes/case.json: /objects/0/components/1/sped: unknown field \"sped\" (Mover has: speed, "
+     "direction, mode"},
+    {"wrong type",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": "x"}]}]})",
+     "scenes/case.json: /objects/0/components/0/speed: expected a number, got \"x\""},
+    {"enabled flag of the wrong type",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "enabled": "yes"}]}]})",
+     "scenes/case.json: /objects/0/components/0/enabled: expected true or false, got \"yes\""},
+    {"unknown enum name",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "mode": "Medium"}]}]})",
+     "scenes/case.json: /objects/0/components/0/mode: unknown value \"Medium\" (expected one of: "
+     "Soft, Hard, NextScene)"},
+    {"dangling reference",
+     R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C",
+        "components": [{"type": "Spawner", "target": "ghost"}]}]}]})",
+     "scenes/case.json: /objects/1/children/0/components/0/target: no object has the id \"ghost\""},
+    {"component reference to an object without it",
+     R"({"objects": [{"id": "a", "name": "A"}, {"name": "B",
+        "components": [{"type": "Spawner", "route": [{}, {"mover": "a"}]}]}]})",
+     "scenes/case.json: /objects/1/components/0/route/1/mover: the object \"a\" ('A') has no "
+     "Mover component"},
+    {"duplicate id",
+     R"({"objects": [{"id": "a", "name": "A"}, {"name": "B", "children": [{"id": "a", "name": "C"}]}]})",
+     "scenes/case.json: /objects/1/children/0/id: duplicate id \"a\" (first at /objects/0)"},
+    {"empty id", R"({"objects": [{"id": "", "name": "A"}]})",
+     "scenes/case.json: /objects/0/id: an id cannot be empty"},
+    {"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})",
+     "scenes/case.json: /objects/0/colour: unknown field \"colour\" (a scene object has: id, name, "
+     "tag, active, position, rotation, scale, components, children)"},
+    {"missing name", R"({"objects": [{"tag": "Player"}]})",
+     "scenes/case.json: /objects/0: missing \"name\""},
+    {"object transform of the wrong shape", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+     "scenes/case.json: /objects/0/position: expected an array of 3 numbers, got an array of 2 "
+     "values"},
+    {"children not a list", R"({"objects": [{"name": "A", "children": {}}]})",
+     "scenes/case.json: /objects/0/children: expected an array, got an object"},
+    {"unknown top-level key", R"({"objects": [], "lights": []})",
+     "scenes/case.json: /lights: unknown key \"lights\" (a scene file has: objects)"},
+    {"no objects", R"({})", "scenes/case.json: missing \"objects\""},
+    {"not an object", R"([1])",
+     "scenes/case.json: expected an object with \"objects\", got an array of 1 value"},
+    {"duplicate key", R"({"objects": [{"name": "A", "name": "B"}]})",
+     "scenes/case.json: /objects/0: duplicate key \"name\""},
+    {"syntax error", "{\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}]}",
+     "scenes/case.json: parse error at line 3, column 3"},
+    {"unknown template", R"({"objects": [{"name": "A"}, {"template": "Ghost"}]})",
+     "scenes/case.json: /objects/1/template: no template named \"Ghost\" (templates/Ghost.json "
+     "does not exist)"},
+    {"template name leaving the folder", R"({"objects": [{"template": "../scenes/case"}]})",
+     "scenes/case.json: /objects/0/template: the asset name \"../scenes/case\" leaves the asset "
+     "folder"},
+    {"template name not a string", R"({"objects": [{"template": 3}]})",
+     "scenes/case.json: /objects/0/template: expected the name of a template, got 3"},
+    {"key not allowed on an instance", R"({"objects": [{"template": "Crate", "tag": "X"}]})",
+     "scenes/case.json: /objects/0/tag: unknown field \"tag\" (a template instance has:"},
+    {"error inside a template",
+     R"({"objects": [{"name": "A"}, {"template": "Bad", "name": "B2"}]})",
+     "templates/Bad.json: /children/0/components/0/speed: expected a number, got true (in the "
+     "instance of template \"Bad\" at scenes/case.json: /objects/1)"},
+    {"error inside a nested template", R"({"objects": [{"template": "Outer"}]})",
+     "templates/Bad.json: /children/0/components/0/speed: expected a number, got true (in the "
+     "instance of template \"Bad\" at templates/Outer.json: /children/0 (in the instance of "
+     "template \"Outer\" at scenes/case.json: /objects/0))"},
+    {"template that contains itself", R"({"objects": [{"template": "Loop"}]})",
+     "templates/Loop.json: /children/0/template: the template \"Loop\" contains an instance of "
+     "itself (in the instance of template \"Loop\" at scenes/case.json: /objects/0)"},
+    {"template with a syntax error", R"({"objects": [{"template": "Syntax"}]})",
+     "templates/Syntax.json: parse error at line 1, column 14: syntax error while parsing object "
+     "key - unexpected '}'; expected string literal (in the instance of template \"Syntax\" at "
+     "scenes/case.json: /objects/0)"},
+    {"ids inside an instance are its own",
+     R"({"objects": [{"template": "Crate"}, {"name": "R", "components": [{"type": "Spawner", "target": "lid"}]}]})",
+     "scenes/case.json: /objects/1/components/0/target: no object has the id \"lid\""},
+    {"wired call to an unknown action",
+     R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Mover"}]}, {"name": "B",
+        "components": [{"type": "Spawner", "onFire": {"calls": [
+          {"target": "a", "action": "GameObject.SetActive"}, {"target": "a", "action": "Mover.Jump"}]}}]}]})",
+     "scenes/case.json: /objects/1/components/0/onFire/calls/1/action: Mover has no action "
+     "\"Jump\" (its actions: Restart)"},
+    {"wired call to a component the target lacks",
+     R"({"objects": [{"id": "a", "name": "A"}, {"name": "B", "components": [{"type": "Spawner",
+        "onFire": {"calls": [{"target": "a", "action": "Mover.Restart"}]}}]}]})",
+     "scenes/case.json: /objects/1/components/0/onFire/calls/0/action: the target 'A' has no "
+     "Mover component"},
+    {"wired call without a target",
+     R"({"objects": [{"name": "B", "components": [{"type": "Spawner",
+        "onFire": {"calls": [{"action": "GameObject.SetActive"}]}}]}]})",
+     "scenes/case.json: /objects/0/components/0/onFire/calls/0/target: a wired call needs a target "
+     "object"},
+    {"wired call with a malformed action",
+     R"({"objects": [{"id": "a", "name": "A"}, {"name": "B", "components": [{"type": "Spawner",
+        "onFire": {"calls": [{"target": "a", "action": "Restart"}]}}]}]})",
+     "scenes/case.json: /objects/1/components/0/onFire/calls/0/action: unknown action \"Restart\""},
+    {"wired call field unknown",
+     R"({"objects": [{"id": "a", "name": "A"}, {"name": "B", "components": [{"type": "Spawner",
+        "onFire": {"calls": [{"target": "a", "action": "GameObject.SetActive", "value": true}]}}]}]})",
+     "scenes/case.json: /objects/1/components/0/onFire/calls/0/value: unknown field \"value\""},
+};
+
+class SceneErrors : public testing::TestWithParam<Case> {};
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.label; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+}  // namespace
+
+TEST_P(SceneErrors, NameTheFileAndThePlaceAndLeaveNothingBehind) {
+    const Case& c = GetParam();
+    TempAssets assets;
+    WriteTemplates(assets);
+    auto file = assets.Write("scenes/case.json", c.scene);
+    engine::ComponentRegistry registry;
+    serial_test::RegisterTestComponents(registry);
+
+    std::string message = "no error";
+    try {
+        engine::LoadSceneFile(file, registry, assets.Templates());
+    } catch (const engine::SceneLoadError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << "got: " << message;
+    EXPECT_EQ(Mover::Live(), 0) << "components of the failed scene are gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneErrors, testing::ValuesIn(kCases), CaseName);
+
+TEST(SceneErrorsOutsideFiles, AMissingFileIsNamed) {
+    TempAssets assets;
+    engine::ComponentRegistry registry;
+    try {
+        engine::LoadSceneFile(assets.Root() / "scenes" / "Missing.json", registry,
+                              assets.Templates());
+        FAIL() << "no error";
+    } catch (const engine::SceneLoadError& e) {
+        EXPECT_STREQ(e.what(), "scenes/Missing.json: no such file");
+    }
+}
+
+TEST(SceneErrorsOutsideFiles, ABrokenSceneIsRefusedByTheRuntimeAndTheWorldStaysEmpty) {
+    TempAssets assets;
+    auto good =
+        assets.Write("scenes/good.json",
+                     R"({"objects": [{"name": "Keep", "components": [{"type": "Mover"}]}]})");
+    auto bad = assets.Write("scenes/bad.json", R"({"objects": [{"name": "A",
+        "components": [{"type": "Mover"}]}, {"name": "B", "components": [{"type": "Spawner", "target": "x"}]}]})");
+    engine::LogCapture log;
+    engine::Runtime rt(testing_support::Options());
+    serial_test::RegisterTestComponents(rt.Components());
+    rt.Scenes().AddToBuild("Good",
+                           engine::MakeSceneFileBuilder(good, rt.Components(), assets.Templates()));
+    rt.Scenes().AddToBuild("Bad",
+                           engine::MakeSceneFileBuilder(bad, rt.Components(), assets.Templates()));
+    serial_test::Steps().clear();
+
+    EXPECT_FALSE(rt.Boot("Bad"));
+    EXPECT_TRUE(rt.GetWorld().Roots().empty());
+    EXPECT_TRUE(log.Contains(
+        engine::LogLevel::Error,
+        "scenes/bad.json: /objects/1/components/0/target: no object has the id \"x\""));
+
+    ASSERT_TRUE(rt.Boot("Good"));
+    ASSERT_TRUE(rt.Scenes().LoadScene("Bad"));
+    rt.Step(1.0 / 60);
+    // The failed load keeps the current scene as it is.
+    ASSERT_EQ(rt.GetWorld().Roots().size(), 1u);
+    EXPECT_EQ(rt.GetWorld().Roots()[0]->Name(), "Keep");
+    EXPECT_EQ(Mover::Live(), 1);
+    EXPECT_EQ(serial_test::Steps(), (std::vector<std::string>{"Awake Keep", "OnEnable Keep"}));
+}
