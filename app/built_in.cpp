@@ -6,6 +6,7 @@
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
 #include "platform/serial/scene_loader.h"
+#include "platform/splines/register_spline_components.h"
 #include "platform/ui/register_ui_components.h"
 
 #ifndef CROWDRUNNER_ASSETS_DIR
@@ -21,6 +22,7 @@ const char* const kBuildList[] = {"KitDemo"};
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponents(registry);
+    engine::RegisterSplineComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
