@@ -7,6 +7,7 @@
 #include "kit/services/kit_service_components.h"
 #include "platform/app/asset_paths.h"
 #include "platform/serial/scene_loader.h"
+#include "platform/splines/register_spline_components.h"
 #include "platform/ui/register_ui_components.h"
 
 namespace app {
@@ -18,6 +19,7 @@ const char* const kBuildList[] = {"KitDemo"};
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponents(registry);
+    engine::RegisterSplineComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
