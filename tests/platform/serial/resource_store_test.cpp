@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_assets.h"
+#include "support/temp_assets.h"
 #include "test_components.h"
 
 using engine::AssetError;

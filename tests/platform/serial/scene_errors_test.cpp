@@ -4,7 +4,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/serial/scene_loader.h"
-#include "temp_assets.h"
+#include "support/temp_assets.h"
 #include "test_components.h"
 
 using serial_test::Mover;

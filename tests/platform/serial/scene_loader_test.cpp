@@ -31,7 +31,7 @@ protected:
     engine::ComponentRegistry registry;
 };
 
-bool Near(const glm::vec3& a, const glm::vec3& b) {
+bool NearlyEqual(const glm::vec3& a, const glm::vec3& b) {
     return glm::all(glm::epsilonEqual(a, b, 1e-4f));
 }
 
@@ -46,7 +46,7 @@ TEST_F(SceneLoaderTest, BuildsTheHierarchyWithTagsFlagsAndTransformsOutsideTheWo
     EXPECT_TRUE(player.ActiveSelf());
     EXPECT_FALSE(player.IsInWorld());
     EXPECT_EQ(player.GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
-    EXPECT_TRUE(Near(player.GetTransform().LocalEulerAngles(), glm::vec3(0, 90, 0)));
+    EXPECT_TRUE(NearlyEqual(player.GetTransform().LocalEulerAngles(), glm::vec3(0, 90, 0)));
     EXPECT_EQ(player.GetTransform().LocalScale(), glm::vec3(2));
     EXPECT_EQ(roots[1]->Tag(), "Untagged");
 
@@ -55,7 +55,7 @@ TEST_F(SceneLoaderTest, BuildsTheHierarchyWithTagsFlagsAndTransformsOutsideTheWo
     EXPECT_EQ(model.Name(), "Model");
     EXPECT_EQ(model.Parent(), &player);
     EXPECT_FALSE(model.ActiveSelf());
-    EXPECT_TRUE(Near(model.GetTransform().LocalEulerAngles(), glm::vec3(0, 0, 90)));
+    EXPECT_TRUE(NearlyEqual(model.GetTransform().LocalEulerAngles(), glm::vec3(0, 0, 90)));
 
     Mover* mover = player.GetComponent<Mover>();
     ASSERT_NE(mover, nullptr);

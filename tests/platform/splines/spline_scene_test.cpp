@@ -10,7 +10,7 @@
 #include "platform/splines/register_spline_components.h"
 #include "platform/splines/spline_follower.h"
 #include "platform/splines/track_mesh_generator.h"
-#include "serial/temp_assets.h"
+#include "support/temp_assets.h"
 #include "spline_fixture.h"
 
 using spline_test::Near;
