@@ -6,6 +6,7 @@
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
 #include "platform/app/asset_paths.h"
+#include "platform/render/register_render_components.h"
 #include "platform/serial/scene_loader.h"
 #include "platform/splines/register_spline_components.h"
 #include "platform/ui/register_ui_components.h"
@@ -20,6 +21,7 @@ const char* const kBuildList[] = {"KitDemo"};
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponents(registry);
     engine::RegisterSplineComponents(registry);
+    engine::RegisterRenderComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);

@@ -11,6 +11,8 @@
 #include "platform/packages/rate_prompt.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
+#include "platform/render/camera_brain.h"
+#include "platform/render/render_registry.h"
 #include "platform/resources/resource_store.h"
 #include "platform/serial/component_registry.h"
 #include "platform/ui/debug_gui.h"
@@ -48,10 +50,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
+    render_ = std::make_unique<RenderRegistry>();
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
     AddSystem(std::make_unique<EventSystem>());
+    AddSystem(std::make_unique<CameraBrain>());
 }
 
 Runtime::~Runtime() {

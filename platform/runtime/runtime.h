@@ -1,6 +1,7 @@
 // Runtime: the engine's documented single instance. It owns the world of scene objects, the
 // scene manager, frame time, input, the preference and resource stores, application
-// information, the routines, the frame systems and the platform packages, and runs frames.
+// information, the routines, the frame systems, the render registry and the platform
+// packages, and runs frames.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +27,7 @@ class Application;
 class RatePrompt;
 class DebugGui;
 class ComponentRegistry;
+class RenderRegistry;
 
 struct RuntimeOptions {
     // Persistent data folder; empty: the platform default for the product.
@@ -62,6 +64,8 @@ public:
     ComponentRegistry& Components() { return *components_; }
     // Services of the layers above the engine, destroyed with the runtime after the world.
     ServiceSlots& Services() { return services_; }
+    // What the window draws: the listed renderers, labels, lights and cameras.
+    RenderRegistry& Render() { return *render_; }
     const RuntimeOptions& Options() const { return options_; }
 
     // Frame systems, run in the order added.
@@ -102,6 +106,8 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     ServiceSlots services_;
+    // Before the world, so that it outlives every component listed in it.
+    std::unique_ptr<RenderRegistry> render_;
     World world_;
     bool shutDown_ = false;
 };

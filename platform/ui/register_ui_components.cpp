@@ -1,7 +1,6 @@
 // Registration of the UI component types.
 #include "platform/ui/register_ui_components.h"
 
-#include "platform/render/text_mesh.h"
 #include "platform/serial/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -19,7 +18,6 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Button>("Button");
     registry.Register<PointerEventTrigger>("PointerEventTrigger");
-    registry.Register<TextMesh>("TextMesh");
 }
 
 }  // namespace engine

@@ -10,8 +10,8 @@
 #include "platform/splines/register_spline_components.h"
 #include "platform/splines/spline_follower.h"
 #include "platform/splines/track_mesh_generator.h"
-#include "support/temp_assets.h"
 #include "spline_fixture.h"
+#include "support/temp_assets.h"
 
 using spline_test::Near;
 

@@ -1,0 +1,65 @@
+// MeshRenderer: draws a mesh at its object's world pose in its material's colour. The mesh is
+// a primitive shape (`mesh` setting) or, for MeshKind::Custom, the mesh of a MeshSource
+// component: the one on the object named by the `meshSource` setting, or on this renderer's
+// own object when that is empty. While enabled on an active object it is listed in the
+// runtime's render registry, which is what the window draws.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh_kind.h"
+#include "platform/render/render_registry.h"
+#include "platform/scene/component.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    ~MeshRenderer() override;
+
+    void Describe(FieldVisitor& fields) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    MeshKind Kind() const { return kind_; }
+    // A change of kind moves a listed renderer to the batch of its new mesh.
+    void SetKind(MeshKind kind);
+
+    // The object whose MeshSource a custom renderer draws; nullptr: this renderer's object.
+    GameObject* MeshSourceObject() const { return meshSourceObject_.Get(); }
+    void SetMeshSourceObject(GameObject* object);
+    // Looks for the mesh source again (after one was added or replaced).
+    void RefreshMeshSource();
+    // The mesh source a custom renderer uses now, or nullptr.
+    MeshSource* FindMeshSource() const;
+    // The mesh drawn now, or nullptr (a custom renderer without a source).
+    const MeshData* Mesh() const;
+
+    // This renderer's own material.
+    Material& GetMaterial() { return material_; }
+    const Material& GetMaterial() const { return material_; }
+    glm::vec4 Color() const { return material_.color; }
+    void SetColor(glm::vec4 color) { material_.color = color; }
+    // The alpha of the colour only; red, green and blue stay as they are.
+    float Alpha() const { return material_.color.a; }
+    void SetAlpha(float alpha) { material_.color.a = alpha; }
+
+    // Listed in a render registry (enabled on an active object in a runtime).
+    bool IsListed() const { return slot_.Listed(); }
+    // The mesh key of the batch this renderer is listed in.
+    MeshKey ListedKey() const;
+    glm::mat4 WorldMatrix() const;
+
+private:
+    friend class RenderRegistry;
+    void Relist();
+
+    MeshKind kind_ = MeshKind::Box;
+    Material material_;
+    Ref<GameObject> meshSourceObject_;
+    BatchSlot slot_;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// RenderRegistry: what the window draws, kept up to date by the components themselves. Mesh
+// renderers, text labels, lights, cameras and virtual cameras list themselves here while they
+// are enabled on an active object and unlist when disabled, deactivated or destroyed (O(1)
+// either way), so a frame reads the visible set without walking the scene tree. Mesh
+// renderers are grouped by mesh, one batch per mesh, for instanced drawing.
+//
+// One registry per runtime (Runtime::Render()). Components outside a runtime list nowhere.
+// List order is unspecified (removal moves the last entry into the gap); the selection rules
+// below do not depend on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/ref.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/mesh_kind.h"
+#include "platform/render/slot_list.h"
+
+namespace engine {
+
+class Camera;
+class Component;
+class Light;
+class MeshRenderer;
+class MeshSource;
+class TextMesh;
+class VirtualCamera;
+
+// Identifies a mesh for the window's mesh cache: a primitive kind, or a custom mesh by the
+// instance id of its source component (never reused within a process). A custom key with
+// source 0 stands for renderers whose mesh source is missing.
+struct MeshKey {
+    MeshKind kind = MeshKind::Box;
+    std::uint64_t source = 0;
+
+    friend bool operator==(const MeshKey&, const MeshKey&) = default;
+};
+
+// The listed renderers of one mesh.
+class MeshBatch {
+public:
+    const MeshKey& Key() const { return key_; }
+    // The mesh, or nullptr when a custom source is missing or gone (nothing to draw).
+    const MeshData* Mesh() const;
+    std::span<MeshRenderer* const> Renderers() const { return renderers_.Items(); }
+
+private:
+    friend class RenderRegistry;
+
+    MeshKey key_;
+    const MeshData* primitive_ = nullptr;
+    const MeshSource* source_ = nullptr;  // valid while sourceComponent_ is present
+    Ref<Component> sourceComponent_;
+    SlotList<MeshRenderer> renderers_;
+};
+
+// A mesh renderer's slot also remembers its batch.
+struct BatchSlot : RegistrySlot {
+    MeshBatch* batch = nullptr;
+};
+
+// One object to draw this frame.
+struct MeshDraw {
+    MeshKey key;
+    const MeshData* mesh = nullptr;
+    glm::mat4 world{1.0f};
+    glm::vec4 color{1.0f};
+    const MeshRenderer* renderer = nullptr;
+};
+
+class RenderRegistry {
+public:
+    RenderRegistry();
+    // Unlists whatever is still listed, so no component keeps a dangling owner.
+    ~RenderRegistry();
+    RenderRegistry(const RenderRegistry&) = delete;
+    RenderRegistry& operator=(const RenderRegistry&) = delete;
+
+    // The registry of the live runtime, or nullptr when none runs.
+    static RenderRegistry* Current();
+
+    // Mesh renderers: the primitive batches first (in MeshKind order, also when empty), then
+    // one batch per custom mesh in use.
+    std::span<const std::unique_ptr<MeshBatch>> Batches() const { return batches_; }
+    std::size_t RendererCount() const { return rendererCount_; }
+    // Fills `out` (cleared first) with every listed renderer that has a mesh, batch by batch.
+    // Reusing one vector across frames allocates nothing once it is large enough.
+    void CollectDraws(std::vector<MeshDraw>& out) const;
+
+    std::span<TextMesh* const> Texts() const { return texts_.Items(); }
+    std::span<Light* const> Lights() const { return lights_.Items(); }
+    std::span<Camera* const> Cameras() const { return cameras_.Items(); }
+    std::span<VirtualCamera* const> VirtualCameras() const { return virtualCameras_.Items(); }
+
+    // The listed camera on an object tagged "MainCamera" that was created first (lowest
+    // instance id), or nullptr.
+    Camera* MainCamera() const;
+    // The listed virtual camera of highest priority; among equals, the one enabled last.
+    VirtualCamera* LiveVirtualCamera() const;
+    // The listed light of highest intensity; among equals, the one created first.
+    Light* MainLight() const;
+
+    // Listing, called by the components from their enable and disable steps.
+    void Add(MeshRenderer& renderer, BatchSlot& slot);
+    void Remove(MeshRenderer& renderer, BatchSlot& slot);
+    void Add(TextMesh& text, RegistrySlot& slot) { texts_.Add(text, slot, *this); }
+    void Remove(TextMesh&, RegistrySlot& slot) { texts_.Remove(slot); }
+    void Add(Light& light, RegistrySlot& slot) { lights_.Add(light, slot, *this); }
+    void Remove(Light&, RegistrySlot& slot) { lights_.Remove(slot); }
+    void Add(Camera& camera, RegistrySlot& slot) { cameras_.Add(camera, slot, *this); }
+    void Remove(Camera&, RegistrySlot& slot) { cameras_.Remove(slot); }
+    // Returns the enable sequence number that breaks priority ties.
+    std::uint64_t Add(VirtualCamera& camera, RegistrySlot& slot);
+    void Remove(VirtualCamera&, RegistrySlot& slot) { virtualCameras_.Remove(slot); }
+
+private:
+    MeshBatch& BatchFor(const MeshRenderer& renderer);
+
+    std::vector<std::unique_ptr<MeshBatch>> batches_;
+    std::size_t rendererCount_ = 0;
+    SlotList<TextMesh> texts_;
+    SlotList<Light> lights_;
+    SlotList<Camera> cameras_;
+    SlotList<VirtualCamera> virtualCameras_;
+    std::uint64_t enableSequence_ = 0;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Enable and disable steps of the listed components.
+template <class T, class Slot>
+void ListInCurrentRegistry(T& item, Slot& slot) {
+    if (slot.Listed()) return;
+    if (RenderRegistry* registry = RenderRegistry::Current()) registry->Add(item, slot);
+}
+
+template <class T, class Slot>
+void Unlist(T& item, Slot& slot) {
+    if (slot.Listed()) slot.owner->Remove(item, slot);
+}
+
+}  // namespace engine
