@@ -7,6 +7,7 @@
 
 #include "platform/app/application.h"
 #include "platform/log/log.h"
+#include "platform/packages/haptics.h"
 #include "platform/packages/rate_prompt.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
@@ -50,6 +51,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
                                        : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
     ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
+    haptics_ = std::make_unique<Haptics>([this] { return time_.RealtimeSinceStartup(); });
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
