@@ -70,7 +70,7 @@ void HapticManager::ContinuousHaptic(float intensity, float sharpness, float dur
     options.threaded = false;
     options.fullIntensity = true;
     HapticsPackage().StartContinuous(intensity, sharpness, duration, static_cast<int>(hapticType),
-                              options);
+                                     options);
 }
 
 void HapticManager::StopContinuousHaptic() {

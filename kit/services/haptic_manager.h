@@ -48,8 +48,7 @@ public:
     // name creates a channel with kNewChannelDelay.
     void Haptic(kit::Haptic hapticType, const std::string& _channel);
     // `hapticType` is the fallback for devices without continuous haptics.
-    void ContinuousHaptic(float intensity, float sharpness, float duration,
-                          kit::Haptic hapticType);
+    void ContinuousHaptic(float intensity, float sharpness, float duration, kit::Haptic hapticType);
     void StopContinuousHaptic();
 
     // Claims the instance (a second manager destroys its own object instead) and writes the

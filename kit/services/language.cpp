@@ -44,8 +44,8 @@ void Language::Initialize() {
     const std::string defaultCode = DefaultLanguageCode();
     Localization::SetDefaultLanguageCode(defaultCode);
 
-    const std::string stored = engine::Prefs().GetString(SELECTED_LANGUAGE_CODE_SAVE_KEY,
-                                                         kUndefinedLanguageCode);
+    const std::string stored =
+        engine::Prefs().GetString(SELECTED_LANGUAGE_CODE_SAVE_KEY, kUndefinedLanguageCode);
     const bool hasChoice = stored != kUndefinedLanguageCode;
     std::string code = hasChoice ? stored : InitialLanguageCode();
     // The code names the folder its texts are read from: only a plain code may.

@@ -56,8 +56,9 @@ void Localization::LocalizedLanguage::Load() {
     try {
         assets = runtime->Resources().LoadAllText(languageCode_);
     } catch (const std::exception& e) {
-        engine::Log::Error(fmt::format("{}Localization::LocalizedLanguage::Load. Error reading {} Msg : {}",
-                                       kLoaderPrefix, languageCode_, e.what()));
+        engine::Log::Error(
+            fmt::format("{}Localization::LocalizedLanguage::Load. Error reading {} Msg : {}",
+                        kLoaderPrefix, languageCode_, e.what()));
         return;
     }
 

@@ -60,8 +60,7 @@ public:
     static void Reset();
 
 private:
-    static std::string _GetOrientedString(std::string_view stringId,
-                                          std::string_view languageCode);
+    static std::string _GetOrientedString(std::string_view stringId, std::string_view languageCode);
     static std::string _GetString(std::string_view stringId, std::string_view languageCode);
     // The cached language, or a new one loaded now. nullptr when no runtime runs (nothing
     // is cached then, so a later look-up loads it).

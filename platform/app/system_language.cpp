@@ -93,7 +93,9 @@ SystemLanguage SystemLanguageOfLocale(std::string_view locale) {
 
 std::string MessagesLocale(const char* language, const char* lcAll, const char* lcMessages,
                            const char* lang) {
-    const char* chosen = IsSetVariable(lcAll) ? lcAll : IsSetVariable(lcMessages) ? lcMessages : lang;
+    const char* chosen = IsSetVariable(lcAll)        ? lcAll
+                         : IsSetVariable(lcMessages) ? lcMessages
+                                                     : lang;
     std::string locale = IsSetVariable(chosen) ? chosen : "C";
     // As gettext does, the priority list is ignored while the locale is the plain C one.
     if (IsCLocale(locale) || !IsSetVariable(language)) return locale;

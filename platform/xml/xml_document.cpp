@@ -9,18 +9,20 @@ namespace engine {
 
 namespace {
 
-// 1-based line and column of a byte offset into the parsed text.
+// 1-based line and column (in characters of a UTF-8 text) of a byte offset into the text.
 std::string PlaceOfOffset(std::string_view text, std::ptrdiff_t offset) {
     std::size_t end = offset < 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(offset));
     std::size_t line = 1;
-    std::size_t lineStart = 0;
+    std::size_t column = 1;
     for (std::size_t i = 0; i < end; ++i) {
         if (text[i] == '\n') {
             ++line;
-            lineStart = i + 1;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
         }
     }
-    return fmt::format("line {}, column {}", line, end - lineStart + 1);
+    return fmt::format("line {}, column {}", line, column);
 }
 
 // The text of every character-data node under `element`, without recursion so that deeply
@@ -60,7 +62,8 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
     pugi::xml_parse_result result =
         document.impl_->doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
     if (!result)
-        document.fault_ = fmt::format("{} ({})", result.description(), PlaceOfOffset(text, result.offset));
+        document.fault_ =
+            fmt::format("{} ({})", result.description(), PlaceOfOffset(text, result.offset));
     return document;
 }
 
@@ -73,7 +76,8 @@ std::vector<XmlElementText> XmlDocument::ElementsNamed(std::string_view name,
         bool for_each(pugi::xml_node& node) override {
             if (node.type() != pugi::node_element || name != node.name()) return true;
             XmlElementText entry;
-            if (pugi::xml_attribute a = node.attribute(attribute.c_str())) entry.attribute = a.value();
+            if (pugi::xml_attribute a = node.attribute(attribute.c_str()))
+                entry.attribute = a.value();
             entry.text = TextContentOf(node);
             found.push_back(std::move(entry));
             return true;
