@@ -69,6 +69,7 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
 
 std::vector<XmlElementText> XmlDocument::ElementsNamed(std::string_view name,
                                                        std::string_view attribute) const {
+    if (!impl_) return {};  // moved from
     struct Collector : pugi::xml_tree_walker {
         std::string_view name;
         std::string attribute;
