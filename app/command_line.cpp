@@ -28,8 +28,9 @@ std::string UsageText() {
   --help              this text
 
 A headless run prints one JSON line at exit: scene, buildIndex, state, level, levelId, frames,
-sceneLoads (scene loads after the first one), analyticsPending (event files left in the folder)
-and analyticsDelivered (analytics requests delivered during the run).
+sceneLoads (scene loads after the first one), analyticsPending (event files left in the folder),
+analyticsDelivered (analytics requests delivered during the run) and haptics (requests to the
+haptics package).
 )";
 }
 

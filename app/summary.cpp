@@ -6,6 +6,7 @@
 #include "analytics/kiv_tracker.h"
 #include "kit/games/game.h"
 #include "kit/games/level_manager.h"
+#include "platform/packages/haptics.h"
 #include "platform/runtime/runtime.h"
 
 namespace app {
@@ -32,6 +33,7 @@ RunSummary CollectSummary(engine::Runtime& runtime, long frames) {
     s.levelId = kit::LevelManager::LevelID();
     s.frames = frames;
     s.sceneLoads = runtime.Scenes().LoadCount();
+    s.haptics = static_cast<long>(runtime.GetHaptics().RequestCount());
     return s;
 }
 
@@ -52,6 +54,7 @@ std::string SummaryJson(const RunSummary& s) {
     j["sceneLoads"] = s.sceneLoads;
     j["analyticsPending"] = s.analyticsPending;
     j["analyticsDelivered"] = s.analyticsDelivered;
+    j["haptics"] = s.haptics;
     return j.dump();
 }
 

@@ -19,6 +19,7 @@ struct RunSummary {
     int sceneLoads = 0;
     long analyticsPending = 0;
     long analyticsDelivered = 0;
+    long haptics = 0;
 };
 
 // Reads the session state while the scene is still alive.

@@ -7,7 +7,8 @@ class ComponentRegistry;
 
 namespace kit {
 
-// Registers KivRatingManager, Quality and SetApplicationTargetFramerate under their class names.
+// Registers the settings, localisation, haptics, rating and quality components under their
+// class names.
 void RegisterKitServiceComponents(engine::ComponentRegistry& registry);
 
 }  // namespace kit

@@ -99,8 +99,11 @@ Application::Application(ApplicationConfig config)
       productName_(OrDefault(config.productName, CROWDRUNNER_PRODUCT_NAME)),
       bundleIdentifier_(OrDefault(config.bundleIdentifier, CROWDRUNNER_BUNDLE_ID)),
       dataPath_(config.dataDir.empty() ? DefaultPersistentDataPath(productName_) : config.dataDir),
-      systemLanguage_(LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                         std::getenv("LANG"))),
+      systemLanguage_(
+          SystemLanguageOfLocale(MessagesLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                                std::getenv("LC_MESSAGES"), std::getenv("LANG")))),
+      systemLanguageCode_(LanguageFromLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG"))),
       deviceModel_(ReadDeviceModel()),
       operatingSystem_(ReadOperatingSystem()) {}
 
@@ -147,10 +150,15 @@ fs::path Application::DefaultPersistentDataPath(std::string_view productName,
 
 std::string Application::LanguageFromLocale(const char* lcAll, const char* lcMessages,
                                             const char* lang) {
-    const char* locale = IsSet(lcAll) ? lcAll : IsSet(lcMessages) ? lcMessages : lang;
-    if (!IsSet(locale)) return "en";
+    return LanguageFromLocale(nullptr, lcAll, lcMessages, lang);
+}
+
+std::string Application::LanguageFromLocale(const char* language, const char* lcAll,
+                                            const char* lcMessages, const char* lang) {
+    const std::string locale = MessagesLocale(language, lcAll, lcMessages, lang);
     std::string code;
-    for (const char* p = locale; *p && *p != '_' && *p != '.' && *p != '@' && *p != '-'; ++p)
+    for (const char* p = locale.c_str(); *p && *p != '_' && *p != '.' && *p != '@' && *p != '-';
+         ++p)
         code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
     bool letters = code.size() == 2 || code.size() == 3;
     for (char c : code) letters = letters && c >= 'a' && c <= 'z';

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/system_language.h"
 #include "platform/core/event.h"
 
 namespace engine {
@@ -54,8 +55,12 @@ public:
     const std::string& BundleIdentifier() const { return bundleIdentifier_; }
     // The folder for files that outlive the run. It is not created here.
     const std::filesystem::path& PersistentDataPath() const { return dataPath_; }
-    // Two- or three-letter lower-case language code of the user's locale ("fr"), "en" by default.
-    const std::string& SystemLanguage() const { return systemLanguage_; }
+    // The user's language by the locale variables (see system_language.h), read at creation.
+    engine::SystemLanguage SystemLanguage() const { return systemLanguage_; }
+    // Replaces the language read at creation (tests, tools); SystemLanguageCode stays.
+    void SetSystemLanguage(engine::SystemLanguage language) { systemLanguage_ = language; }
+    // Two- or three-letter lower-case language code of the same locale ("fr"), "en" by default.
+    const std::string& SystemLanguageCode() const { return systemLanguageCode_; }
     const std::string& DeviceModel() const { return deviceModel_; }
     // "sysname release machine", e.g. "Linux 6.1.0-18-amd64 x86_64".
     const std::string& OperatingSystem() const { return operatingSystem_; }
@@ -87,8 +92,11 @@ public:
     static std::filesystem::path DefaultPersistentDataPath(std::string_view productName,
                                                            const char* xdgDataHome,
                                                            const char* home);
-    // The language of the first set variable of LC_ALL, LC_MESSAGES and LANG, in that order:
-    // "fr_FR.UTF-8" gives "fr"; "C", "POSIX", a malformed value or none gives "en".
+    // The language code of the messages locale (MessagesLocale of LANGUAGE, LC_ALL,
+    // LC_MESSAGES and LANG): "fr_FR.UTF-8" gives "fr"; "C", "POSIX", a malformed value or
+    // none gives "en". The three-argument form leaves LANGUAGE unset.
+    static std::string LanguageFromLocale(const char* language, const char* lcAll,
+                                          const char* lcMessages, const char* lang);
     static std::string LanguageFromLocale(const char* lcAll, const char* lcMessages,
                                           const char* lang);
     // An interface that is up and running, not loopback, with an address: a local area network,
@@ -102,7 +110,8 @@ private:
     std::string productName_;
     std::string bundleIdentifier_;
     std::filesystem::path dataPath_;
-    std::string systemLanguage_;
+    engine::SystemLanguage systemLanguage_ = engine::SystemLanguage::English;
+    std::string systemLanguageCode_;
     std::string deviceModel_;
     std::string operatingSystem_;
     int targetFrameRate_ = -1;

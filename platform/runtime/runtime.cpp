@@ -8,6 +8,7 @@
 #include "platform/app/application.h"
 #include "platform/app/asset_paths.h"
 #include "platform/log/log.h"
+#include "platform/packages/haptics.h"
 #include "platform/packages/rate_prompt.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
@@ -48,6 +49,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
         options_.assetsDir.empty() ? FindAssetsRoot() / "resources" : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
     ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
+    haptics_ = std::make_unique<Haptics>([this] { return time_.RealtimeSinceStartup(); });
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
     render_ = std::make_unique<RenderRegistry>();

@@ -25,6 +25,7 @@ class PreferenceStore;
 class ResourceStore;
 class Application;
 class RatePrompt;
+class Haptics;
 class DebugGui;
 class ComponentRegistry;
 class RenderRegistry;
@@ -59,6 +60,7 @@ public:
     ResourceStore& Resources() { return *resources_; }
     Application& App() { return *app_; }
     RatePrompt& GetRatePrompt() { return *ratePrompt_; }
+    Haptics& GetHaptics() { return *haptics_; }
     RoutineScheduler& Routines() { return routines_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<ResourceStore> resources_;
     std::unique_ptr<RatePrompt> ratePrompt_;
+    std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<DebugGui> gui_;
     std::unique_ptr<ComponentRegistry> components_;
     FrameTime time_;

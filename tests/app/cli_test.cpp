@@ -49,6 +49,7 @@ TEST_F(CrowdrunnerRun, FreshFolderStartsOnTheTitleAtTheFirstLevel) {
     EXPECT_EQ(r.summary["levelId"], "01");
     EXPECT_EQ(r.summary["frames"], 60);
     EXPECT_EQ(r.summary["sceneLoads"], 0);
+    EXPECT_EQ(r.summary["haptics"], 0);
 }
 
 TEST_F(CrowdrunnerRun, OnlyATapInsideTheTitleBandStartsThePlay) {
