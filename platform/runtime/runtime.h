@@ -1,6 +1,6 @@
 // Runtime: the engine's documented single instance. It owns the world of scene objects, the
 // scene manager, frame time, input, the preference and resource stores, application
-// information, the routines, the frame systems and the platform packages, and runs frames.
+// information, the routines, the tweens, the frame systems and the platform packages, and runs frames.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "platform/runtime/scene_manager.h"
 #include "platform/runtime/service_slots.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween_engine.h"
 
 namespace engine {
 
@@ -58,6 +59,8 @@ public:
     Application& App() { return *app_; }
     RatePrompt& GetRatePrompt() { return *ratePrompt_; }
     RoutineScheduler& Routines() { return routines_; }
+    // Advanced once per frame, after the updates and routines and before the late updates.
+    TweenEngine& Tweens() { return tweens_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
     // Services of the layers above the engine, destroyed with the runtime after the world.
@@ -100,6 +103,7 @@ private:
     Input input_;
     SceneManager scenes_;
     RoutineScheduler routines_;
+    TweenEngine tweens_{time_};
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     ServiceSlots services_;
     World world_;
