@@ -99,8 +99,8 @@ void MakeRounds(benchmark::State& state, int members, int roundsPerIteration) {
     auto round = [&] {
         for (auto& o : crowd.objects) {
             engine::Transform& t = o->GetTransform();
-            handles.push_back(tweens.LocalJump(t, glm::vec3(0.0f), 6.5f, 1, 0.45f)
-                                  .SetEase(engine::Ease::Linear));
+            handles.push_back(
+                tweens.LocalJump(t, glm::vec3(0.0f), 6.5f, 1, 0.45f).SetEase(engine::Ease::Linear));
             handles.push_back(tweens.LocalRotate(t, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0.45f)
                                   .SetEase(engine::Ease::InSine));
         }

@@ -62,10 +62,10 @@ Animator::Parameter* Animator::Use(ParameterId id, Kind kind) {
     for (Parameter& p : parameters_) {
         if (p.id != id) continue;
         if (p.kind == kind) return &p;
-        Log::Error(fmt::format("Animator: parameter {:#010x} is a {}, not a {}; the call is ignored",
-                               id, KindName(static_cast<int>(p.kind)),
-                               KindName(static_cast<int>(kind))),
-                   &GetGameObject());
+        Log::Error(
+            fmt::format("Animator: parameter {:#010x} is a {}, not a {}; the call is ignored", id,
+                        KindName(static_cast<int>(p.kind)), KindName(static_cast<int>(kind))),
+            &GetGameObject());
         return nullptr;
     }
     if (id == kSpeed && kind == Kind::Float) speedIndex_ = static_cast<int>(parameters_.size());

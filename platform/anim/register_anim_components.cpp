@@ -6,6 +6,8 @@
 
 namespace engine {
 
-void RegisterAnimComponents(ComponentRegistry& registry) { registry.Register<Animator>("Animator"); }
+void RegisterAnimComponents(ComponentRegistry& registry) {
+    registry.Register<Animator>("Animator");
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Runtime: the engine's documented single instance. It owns the world of scene objects, the
 // scene manager, frame time, input, the preference and resource stores, application
-// information, the routines, the tweens, the frame systems and the platform packages, and runs frames.
+// information, the routines, the tweens, the frame systems and the platform packages, and runs
+// frames.
 #pragma once
 
 #include <filesystem>

@@ -80,13 +80,11 @@ TweenEngine::~TweenEngine() { token_->alive = false; }
 // --- Making tweens -------------------------------------------------------------------------
 
 Tween TweenEngine::LocalMove(Transform& transform, const glm::vec3& end, float duration) {
-    return Make(Kind::LocalPosition, transform.Owner(), &transform, glm::vec4(end, 0.0f),
-                duration);
+    return Make(Kind::LocalPosition, transform.Owner(), &transform, glm::vec4(end, 0.0f), duration);
 }
 
 Tween TweenEngine::Move(Transform& transform, const glm::vec3& worldEnd, float duration) {
-    return Make(Kind::Position, transform.Owner(), &transform, glm::vec4(worldEnd, 0.0f),
-                duration);
+    return Make(Kind::Position, transform.Owner(), &transform, glm::vec4(worldEnd, 0.0f), duration);
 }
 
 Tween TweenEngine::LocalRotate(Transform& transform, const glm::quat& end, float duration) {
@@ -95,8 +93,8 @@ Tween TweenEngine::LocalRotate(Transform& transform, const glm::quat& end, float
 }
 
 Tween TweenEngine::Rotate(Transform& transform, const glm::quat& worldEnd, float duration) {
-    return Make(Kind::Rotation, transform.Owner(), &transform,
-                FromQuat(glm::normalize(worldEnd)), duration);
+    return Make(Kind::Rotation, transform.Owner(), &transform, FromQuat(glm::normalize(worldEnd)),
+                duration);
 }
 
 Tween TweenEngine::Scale(Transform& transform, const glm::vec3& end, float duration) {
@@ -119,13 +117,11 @@ Tween TweenEngine::LocalJump(Transform& transform, const glm::vec3& end, float h
 }
 
 Tween TweenEngine::Fade(CanvasGroup& group, float end, float duration) {
-    return Make(Kind::CanvasGroupAlpha, group, &group, glm::vec4(end, 0.0f, 0.0f, 0.0f),
-                duration);
+    return Make(Kind::CanvasGroupAlpha, group, &group, glm::vec4(end, 0.0f, 0.0f, 0.0f), duration);
 }
 
 Tween TweenEngine::Fade(Graphic& graphic, float end, float duration) {
-    return Make(Kind::GraphicAlpha, graphic, &graphic, glm::vec4(end, 0.0f, 0.0f, 0.0f),
-                duration);
+    return Make(Kind::GraphicAlpha, graphic, &graphic, glm::vec4(end, 0.0f, 0.0f, 0.0f), duration);
 }
 
 Tween TweenEngine::MakeCustom(Kind kind, Object& target, Getter getter, Setter setter,
@@ -210,9 +206,7 @@ TweenEngine::Slot* TweenEngine::Live(std::uint32_t index, std::uint32_t generati
     return &slot;
 }
 
-std::size_t TweenEngine::ActiveCount() const {
-    return blocks_.size() * kBlockSize - free_.size();
-}
+std::size_t TweenEngine::ActiveCount() const { return blocks_.size() * kBlockSize - free_.size(); }
 
 std::size_t TweenEngine::KillAll(const Object& target, bool complete) {
     std::size_t killed = 0;
@@ -305,7 +299,9 @@ void TweenEngine::StartPlaying(Slot& slot) {
         case Kind::Float:
         case Kind::Vec3: slot.from = slot.calls->getter(); break;
         case Kind::LocalPosition:
-        case Kind::LocalJump: slot.from = glm::vec4(slot.AsTransform().LocalPosition(), 0.0f); break;
+        case Kind::LocalJump:
+            slot.from = glm::vec4(slot.AsTransform().LocalPosition(), 0.0f);
+            break;
         case Kind::Position: slot.from = glm::vec4(slot.AsTransform().Position(), 0.0f); break;
         case Kind::LocalRotation: slot.from = FromQuat(slot.AsTransform().LocalRotation()); break;
         case Kind::Rotation: slot.from = FromQuat(slot.AsTransform().Rotation()); break;
@@ -351,8 +347,12 @@ void TweenEngine::Write(Slot& slot, const glm::vec4& value) {
         case Kind::LocalRotation: slot.AsTransform().SetLocalRotation(ToQuat(value)); break;
         case Kind::Rotation: slot.AsTransform().SetRotation(ToQuat(value)); break;
         case Kind::LocalScale: slot.AsTransform().SetLocalScale(glm::vec3(value)); break;
-        case Kind::CanvasGroupAlpha: static_cast<CanvasGroup*>(slot.subject)->SetAlpha(value.x); break;
-        case Kind::GraphicAlpha: static_cast<Graphic*>(slot.subject)->SetAlpha(Clamp01(value.x)); break;
+        case Kind::CanvasGroupAlpha:
+            static_cast<CanvasGroup*>(slot.subject)->SetAlpha(value.x);
+            break;
+        case Kind::GraphicAlpha:
+            static_cast<Graphic*>(slot.subject)->SetAlpha(Clamp01(value.x));
+            break;
     }
 }
 
@@ -405,10 +405,11 @@ void TweenEngine::SetFrom(std::uint32_t index, std::uint32_t generation, Value v
     if (!slot) return;
     if (ValueOf(slot->kind) != value) {
         static constexpr const char* kNames[] = {"number", "vector", "rotation"};
-        Log::Error(fmt::format("a tween of a {} was given a {} as its start value; it keeps its own",
-                               kNames[static_cast<int>(ValueOf(slot->kind))],
-                               kNames[static_cast<int>(value)]),
-                   slot->targetObject);
+        Log::Error(
+            fmt::format("a tween of a {} was given a {} as its start value; it keeps its own",
+                        kNames[static_cast<int>(ValueOf(slot->kind))],
+                        kNames[static_cast<int>(value)]),
+            slot->targetObject);
         return;
     }
     slot->from = from;
@@ -479,7 +480,8 @@ Tween& Tween::From(const glm::quat& value) {
 
 Tween& Tween::OnComplete(TweenCallback callback) {
     if (TweenEngine* engine = Engine())
-        if (auto* slot = engine->Live(index_, generation_)) slot->calls->onComplete = std::move(callback);
+        if (auto* slot = engine->Live(index_, generation_))
+            slot->calls->onComplete = std::move(callback);
     return *this;
 }
 

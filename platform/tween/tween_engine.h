@@ -39,6 +39,18 @@ class Transform;
 class CanvasGroup;
 class Graphic;
 
+// The getters and setters of TweenEngine::To.
+template <class G>
+concept TweenNumberGetter = requires(G& get) {
+    { get() } -> std::convertible_to<float>;
+};
+template <class S>
+concept TweenNumberSetter = std::invocable<S&, float>;
+template <class G>
+concept TweenVectorGetter = std::same_as<std::decay_t<std::invoke_result_t<G&>>, glm::vec3>;
+template <class S>
+concept TweenVectorSetter = std::invocable<S&, const glm::vec3&>;
+
 class TweenEngine {
 public:
     // `time` is the clock the tweens follow; it must outlive the engine.
@@ -68,21 +80,15 @@ public:
     // A number or vector reached through a getter and a setter (a material colour's alpha, a
     // camera's follow offset), bound to `target`: the getter and the setter are called only
     // while `target` is present.
-    template <class Get, class Set>
-    requires std::convertible_to<std::invoke_result_t<Get&>, float> &&
-             std::invocable<Set&, float>
+    template <TweenNumberGetter Get, TweenNumberSetter Set>
     Tween To(Object& target, Get get, Set set, float end, float duration) {
-        return MakeCustom(
-            Kind::Float, target,
-            Getter([g = std::move(get)]() mutable {
-                return glm::vec4(static_cast<float>(g()), 0.0f, 0.0f, 0.0f);
-            }),
-            Setter([s = std::move(set)](const glm::vec4& v) mutable { s(v.x); }),
-            glm::vec4(end, 0.0f, 0.0f, 0.0f), duration);
+        return MakeCustom(Kind::Float, target, Getter([g = std::move(get)]() mutable {
+                              return glm::vec4(static_cast<float>(g()), 0.0f, 0.0f, 0.0f);
+                          }),
+                          Setter([s = std::move(set)](const glm::vec4& v) mutable { s(v.x); }),
+                          glm::vec4(end, 0.0f, 0.0f, 0.0f), duration);
     }
-    template <class Get, class Set>
-    requires std::same_as<std::decay_t<std::invoke_result_t<Get&>>, glm::vec3> &&
-             std::invocable<Set&, const glm::vec3&>
+    template <TweenVectorGetter Get, TweenVectorSetter Set>
     Tween To(Object& target, Get get, Set set, const glm::vec3& end, float duration) {
         return MakeCustom(
             Kind::Vec3, target,
@@ -137,8 +143,8 @@ private:
 
     Tween Make(Kind kind, const Object& target, void* subject, const glm::vec4& end,
                float duration);
-    Tween MakeCustom(Kind kind, Object& target, Getter getter, Setter setter,
-                     const glm::vec4& end, float duration);
+    Tween MakeCustom(Kind kind, Object& target, Getter getter, Setter setter, const glm::vec4& end,
+                     float duration);
     std::uint32_t Allocate();
     void Release(std::uint32_t index);
     Slot& At(std::uint32_t index) const;
@@ -151,8 +157,7 @@ private:
     // Jumps to the end state, releases the slot and then calls the callback when asked to.
     void Finish(std::uint32_t index, bool callCompletion);
     void Fail(std::uint32_t index, const char* what);
-    void SetFrom(std::uint32_t index, std::uint32_t generation, Value value,
-                 const glm::vec4& from);
+    void SetFrom(std::uint32_t index, std::uint32_t generation, Value value, const glm::vec4& from);
 
     const FrameTime& time_;
     std::shared_ptr<LifeToken> token_;

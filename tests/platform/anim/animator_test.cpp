@@ -167,14 +167,11 @@ TEST_P(RunBob, TheBobHeightFollowsTheSpeedParameterAndDisablingGivesThePoseBack)
     EXPECT_EQ(member.GetTransform().LocalPosition(), glm::vec3(0.0f)) << "only the target moves";
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, RunBob,
-                         ::testing::Values(BobCase{"standing", 0.0f, 0.0f},
-                                           BobCase{"half", 0.5f, 0.075f},
-                                           BobCase{"full", 1.0f, 0.15f},
-                                           BobCase{"beyond_full_is_capped", 5.0f, 0.3f}),
-                         [](const ::testing::TestParamInfo<BobCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, RunBob,
+    ::testing::Values(BobCase{"standing", 0.0f, 0.0f}, BobCase{"half", 0.5f, 0.075f},
+                      BobCase{"full", 1.0f, 0.15f}, BobCase{"beyond_full_is_capped", 5.0f, 0.3f}),
+    [](const ::testing::TestParamInfo<BobCase>& info) { return info.param.name; });
 
 // The member's model hop runs while the model bobs: the tween's end value stands.
 TEST_F(Animating, AMotionOnATweenedTargetLeavesTheTweensValueInPlace) {

@@ -29,23 +29,19 @@ constexpr float kBack = 1.70158f;
 
 INSTANTIATE_TEST_SUITE_P(
     AllCurves, EaseCurve,
-    ::testing::Values(EaseCase{engine::Ease::Linear, 0.5f},
-                      EaseCase{engine::Ease::InSine, 1.0f - std::sqrt(0.5f)},
-                      EaseCase{engine::Ease::OutSine, std::sqrt(0.5f)},
-                      EaseCase{engine::Ease::InOutSine, 0.5f},
-                      EaseCase{engine::Ease::InQuad, 0.25f}, EaseCase{engine::Ease::OutQuad, 0.75f},
-                      EaseCase{engine::Ease::InOutQuad, 0.5f},
-                      EaseCase{engine::Ease::InCubic, 0.125f},
-                      EaseCase{engine::Ease::OutCubic, 0.875f},
-                      EaseCase{engine::Ease::InOutCubic, 0.5f},
-                      EaseCase{engine::Ease::InQuart, 0.0625f},
-                      EaseCase{engine::Ease::OutQuart, 0.9375f},
-                      EaseCase{engine::Ease::InOutQuart, 0.5f},
-                      // Back curves overshoot: below 0 early, above 1 late.
-                      EaseCase{engine::Ease::InBack, 0.25f * ((kBack + 1.0f) * 0.5f - kBack)},
-                      EaseCase{engine::Ease::OutBack,
-                               1.0f + 0.25f * ((kBack + 1.0f) * -0.5f + kBack)},
-                      EaseCase{engine::Ease::InOutBack, 0.5f}));
+    ::testing::Values(
+        EaseCase{engine::Ease::Linear, 0.5f},
+        EaseCase{engine::Ease::InSine, 1.0f - std::sqrt(0.5f)},
+        EaseCase{engine::Ease::OutSine, std::sqrt(0.5f)}, EaseCase{engine::Ease::InOutSine, 0.5f},
+        EaseCase{engine::Ease::InQuad, 0.25f}, EaseCase{engine::Ease::OutQuad, 0.75f},
+        EaseCase{engine::Ease::InOutQuad, 0.5f}, EaseCase{engine::Ease::InCubic, 0.125f},
+        EaseCase{engine::Ease::OutCubic, 0.875f}, EaseCase{engine::Ease::InOutCubic, 0.5f},
+        EaseCase{engine::Ease::InQuart, 0.0625f}, EaseCase{engine::Ease::OutQuart, 0.9375f},
+        EaseCase{engine::Ease::InOutQuart, 0.5f},
+        // Back curves overshoot: below 0 early, above 1 late.
+        EaseCase{engine::Ease::InBack, 0.25f * ((kBack + 1.0f) * 0.5f - kBack)},
+        EaseCase{engine::Ease::OutBack, 1.0f + 0.25f * ((kBack + 1.0f) * -0.5f + kBack)},
+        EaseCase{engine::Ease::InOutBack, 0.5f}));
 
 TEST(Ease, TheDefaultEaseIsOutQuad) { EXPECT_EQ(engine::kDefaultEase, engine::Ease::OutQuad); }
 

@@ -161,22 +161,23 @@ TEST_P(CompleteEndState, CompleteJumpsToTheStateAfterTheLastPlayAndCallsTheCallb
     EXPECT_EQ(T().LocalScale().x, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Plays, CompleteEndState,
-    ::testing::Values(EndCase{"single", 1, LoopType::Restart, 2.0f},
-                      EndCase{"yoyo_two", 2, LoopType::Yoyo, 1.0f},
-                      EndCase{"yoyo_three", 3, LoopType::Yoyo, 2.0f},
-                      EndCase{"restart_two", 2, LoopType::Restart, 2.0f},
-                      EndCase{"endless_yoyo", -1, LoopType::Yoyo, 2.0f}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Plays, CompleteEndState,
+                         ::testing::Values(EndCase{"single", 1, LoopType::Restart, 2.0f},
+                                           EndCase{"yoyo_two", 2, LoopType::Yoyo, 1.0f},
+                                           EndCase{"yoyo_three", 3, LoopType::Yoyo, 2.0f},
+                                           EndCase{"restart_two", 2, LoopType::Restart, 2.0f},
+                                           EndCase{"endless_yoyo", -1, LoopType::Yoyo, 2.0f}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(Tweening, CompleteBeforeTheTweenStartedTakesTheStartValueThere) {
     T().SetLocalScale(glm::vec3(1.0f));
     int completions = 0;
-    Tween pop = tweens.Scale(T(), 1.5f, 0.2f)
-                    .SetLoops(2, LoopType::Yoyo)
-                    .SetDelay(1.0f)
-                    .OnComplete([&] { ++completions; });
+    Tween pop =
+        tweens.Scale(T(), 1.5f, 0.2f).SetLoops(2, LoopType::Yoyo).SetDelay(1.0f).OnComplete([&] {
+            ++completions;
+        });
     pop.Complete();
     EXPECT_EQ(T().LocalScale(), glm::vec3(1.0f));
     EXPECT_EQ(completions, 1);
@@ -184,9 +185,9 @@ TEST_F(Tweening, CompleteBeforeTheTweenStartedTakesTheStartValueThere) {
 
 TEST_F(Tweening, KillWithoutCompleteLeavesTheValueAndCallsNothing) {
     int completions = 0;
-    Tween t = tweens.LocalMove(T(), {6.0f, 0.0f, 0.0f}, 1.0f)
-                  .SetEase(Ease::Linear)
-                  .OnComplete([&] { ++completions; });
+    Tween t = tweens.LocalMove(T(), {6.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completions;
+    });
     Frames(30);
     t.Kill();
     const float left = T().LocalPosition().x;
@@ -227,9 +228,7 @@ TEST_F(Tweening, WithTheTimeScaleAtZeroOnlyRealTimeTweensAdvance) {
     realGroup.SetAlpha(0.0f);
     int scaledDone = 0, realDone = 0;
     tweens.Fade(scaledGroup, 1.0f, 0.4f).OnComplete([&] { ++scaledDone; });
-    tweens.Fade(realGroup, 1.0f, 0.4f).SetTimeMode(TimeMode::Real).OnComplete([&] {
-        ++realDone;
-    });
+    tweens.Fade(realGroup, 1.0f, 0.4f).SetTimeMode(TimeMode::Real).OnComplete([&] { ++realDone; });
     rt.Time().SetTimeScale(0.0f);
     Frames(30);
     EXPECT_EQ(realGroup.Alpha(), 1.0f);
@@ -344,8 +343,9 @@ TEST_F(Tweening, ATweenWhoseTargetIsDestroyedStopsSilently) {
     int completions = 0;
     engine::GameObject& doomed = rt.GetWorld().CreateObject("doomed");
     auto& group = object.AddComponent<engine::CanvasGroup>();
-    Tween move = tweens.LocalMove(doomed.GetTransform(), {5.0f, 0.0f, 0.0f}, 0.5f)
-                     .OnComplete([&] { ++completions; });
+    Tween move = tweens.LocalMove(doomed.GetTransform(), {5.0f, 0.0f, 0.0f}, 0.5f).OnComplete([&] {
+        ++completions;
+    });
     Tween fade = tweens.Fade(group, 0.0f, 0.5f).OnComplete([&] { ++completions; });
     Frames(10);
     engine::Destroy(doomed);

@@ -86,9 +86,10 @@ TEST(TweenFrame, ShutdownEndsEveryTweenWithoutCallingIt) {
     engine::Runtime rt(InMemory());
     engine::GameObject& object = rt.GetWorld().CreateObject("o");
     int completions = 0;
-    engine::Tween tween = engine::Tweens()
-                              .Scale(object.GetTransform(), 2.0f, 1.0f)
-                              .OnComplete([&completions] { ++completions; });
+    engine::Tween tween =
+        engine::Tweens().Scale(object.GetTransform(), 2.0f, 1.0f).OnComplete([&completions] {
+            ++completions;
+        });
     rt.Step(kStep);
     rt.Shutdown();
     EXPECT_FALSE(tween.IsActive());
