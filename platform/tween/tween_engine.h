@@ -10,6 +10,8 @@
 // - It takes its start value from its target when it starts playing (after its delay), unless
 //   it was given one (Tween::From).
 // - Tweens advance in the order they were made; the same frames give the same values.
+// - A tween keeps running while its target's object is inactive, and nothing stops a second
+//   tween on the same value: the later-made one writes last.
 // - Completion callbacks run on the main thread, inside the tick (or inside Complete() and
 //   Kill(true)). They may make, kill and complete tweens and destroy objects.
 //
@@ -105,6 +107,7 @@ public:
     // Kills every tween silently.
     void Clear();
 
+    // Tweens made and not yet ended. One whose target is gone counts until the next tick.
     std::size_t ActiveCount() const;
 
     // Advances every tween by the frame time of the clock it follows. The runtime calls it
