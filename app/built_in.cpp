@@ -5,6 +5,7 @@
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
+#include "platform/anim/register_anim_components.h"
 #include "platform/app/asset_paths.h"
 #include "platform/render/register_render_components.h"
 #include "platform/serial/scene_loader.h"
@@ -22,6 +23,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponents(registry);
     engine::RegisterSplineComponents(registry);
     engine::RegisterRenderComponents(registry);
+    engine::RegisterAnimComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);

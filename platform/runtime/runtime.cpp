@@ -114,6 +114,7 @@ void Runtime::Step(double realDelta) {
     world_.RunPendingStarts();
     world_.RunUpdate();
     routines_.Tick(time_.Time(), time_.RealtimeSinceStartup());
+    tweens_.Tick();
     world_.RunLateUpdate();
     gui_->BeginFrame(input_);
     world_.RunGui(*gui_);
@@ -130,6 +131,7 @@ void Runtime::Shutdown() {
     app_->NotifyQuit();
     for (auto& s : systems_) s->Shutdown(*this);
     world_.DestroyAll();
+    tweens_.Clear();
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Runtime: the engine's documented single instance. It owns the world of scene objects, the
 // scene manager, frame time, input, the preference and resource stores, application
-// information, the routines, the frame systems, the render registry and the platform
-// packages, and runs frames.
+// information, the routines, the tweens, the frame systems, the render registry and the
+// platform packages, and runs frames.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "platform/runtime/scene_manager.h"
 #include "platform/runtime/service_slots.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween_engine.h"
 
 namespace engine {
 
@@ -62,6 +63,8 @@ public:
     RatePrompt& GetRatePrompt() { return *ratePrompt_; }
     Haptics& GetHaptics() { return *haptics_; }
     RoutineScheduler& Routines() { return routines_; }
+    // Advanced once per frame, after the updates and routines and before the late updates.
+    TweenEngine& Tweens() { return tweens_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
     // Services of the layers above the engine, destroyed with the runtime after the world.
@@ -107,6 +110,7 @@ private:
     Input input_;
     SceneManager scenes_;
     RoutineScheduler routines_;
+    TweenEngine tweens_{time_};
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     ServiceSlots services_;
     // Before the world, so that it outlives every component listed in it.
