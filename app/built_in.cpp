@@ -5,6 +5,7 @@
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
+#include "platform/physics/register_physics_components.h"
 #include "platform/serial/scene_loader.h"
 #include "platform/ui/register_ui_components.h"
 
@@ -21,6 +22,7 @@ const char* const kBuildList[] = {"KitDemo"};
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterUiComponents(registry);
+    engine::RegisterPhysicsComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
