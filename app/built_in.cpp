@@ -7,6 +7,7 @@
 #include "kit/services/kit_service_components.h"
 #include "platform/anim/register_anim_components.h"
 #include "platform/app/asset_paths.h"
+#include "platform/physics/register_physics_components.h"
 #include "platform/render/register_render_components.h"
 #include "platform/serial/scene_loader.h"
 #include "platform/splines/register_spline_components.h"
@@ -24,6 +25,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterSplineComponents(registry);
     engine::RegisterRenderComponents(registry);
     engine::RegisterAnimComponents(registry);
+    engine::RegisterPhysicsComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);

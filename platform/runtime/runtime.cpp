@@ -10,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/packages/haptics.h"
 #include "platform/packages/rate_prompt.h"
+#include "platform/physics/physics_system.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/render/camera_brain.h"
@@ -57,6 +58,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
     AddSystem(std::make_unique<EventSystem>());
+    AddSystem(std::make_unique<PhysicsSystem>());
     AddSystem(std::make_unique<CameraBrain>());
 }
 

@@ -89,6 +89,14 @@ public:
         return nullptr;
     }
     std::vector<Component*> Components() const;
+    // Indexed access in attachment order without building a list, for hot paths such as
+    // contact delivery. A component whose destruction step has run reads as nullptr; the count
+    // only shrinks when the frame's destructions are carried out.
+    std::size_t ComponentCount() const { return components_.size(); }
+    Component* ComponentAt(std::size_t index) const {
+        Component* c = components_[index].get();
+        return c->destroyed_ ? nullptr : c;
+    }
 
     World* GetWorld() const { return world_; }
     bool IsInWorld() const { return world_ != nullptr; }

@@ -1,0 +1,161 @@
+// Internal to platform/physics; only its .cpp files include this header, because it brings in
+// Bullet. PhysicsWorld: the Bullet world behind PhysicsSystem, the colliders and rigid bodies
+// registered with it, and the state each of them keeps on the Bullet side.
+//
+// Every enabled collider has a Bullet collision object of its own (static, or kinematic when a
+// rigid body carries it) used for trigger contacts and as an obstacle for dynamic bodies. A
+// dynamic rigid body is a Bullet rigid body whose compound shape holds copies of its
+// non-trigger colliders; it meets non-trigger colliders of no dynamic body, and other dynamic
+// bodies. A custom broadphase filter applies these rules and the layer masks, so pairs that can
+// never matter are never made.
+//
+// Cost per step: every registered collider is visited once (its world pose is composed from
+// the local poses and compared with the last one); only colliders that moved or changed reach
+// Bullet. Kinematic bodies cost nothing of their own; dynamic bodies are kept in a list of
+// their own. The broadphase is Bullet's dynamic AABB tree, which re-inserts a moving collider
+// only when it leaves its margin. Steady frames allocate nothing.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/ref.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/trigger_contacts.h"
+
+namespace engine {
+
+class GameObject;
+
+// What the broadphase filter knows of a Bullet object.
+struct ProxyInfo {
+    enum class Kind { Collider, Body };
+    Kind kind = Kind::Collider;
+    bool trigger = false;
+    bool onDynamicBody = false;   // a collider carried by a dynamic rigid body
+    std::uint32_t layerBits = 1;  // the layer(s) of this object
+    std::uint32_t mask = ~0u;     // the layers it meets
+    const GameObject* object = nullptr;
+    const Rigidbody* body = nullptr;  // the carrying body (colliders) or the body itself
+    Collider* collider = nullptr;
+};
+
+struct ColliderBinding {
+    explicit ColliderBinding(Collider& c) : owner(c) {}
+
+    Collider& owner;
+    PhysicsWorld* world = nullptr;  // set while registered
+    std::uint64_t serial = 0;       // 0 while not registered; new at every registration
+    std::size_t index = 0;          // in PhysicsWorld's collider list
+    Ref<Rigidbody> attached;
+
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    ProxyInfo info;
+    bool inBullet = false;
+
+    // What the Bullet object was last built from.
+    ColliderShape builtShape;
+    glm::vec3 builtCenter{0.0f};
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool reportedBadShape = false;
+    bool reportedBadLayer = false;
+};
+
+struct BodyBinding {
+    explicit BodyBinding(Rigidbody& r) : owner(r) {}
+
+    Rigidbody& owner;
+    PhysicsWorld* world = nullptr;  // set while registered
+    std::size_t index = 0;          // in PhysicsWorld's body list
+    static constexpr std::size_t kNotDynamic = static_cast<std::size_t>(-1);
+    std::size_t dynamicIndex = kNotDynamic;  // in PhysicsWorld's dynamic body list
+    std::vector<Collider*> colliders;        // the registered colliders it carries
+
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    ProxyInfo info;
+    bool inBullet = false;
+    bool compoundDirty = true;
+
+    // The pose written back after the last step; a different pose at the next step means a
+    // script moved the body.
+    glm::vec3 lastPosition{0.0f};
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float builtMass = 0.0f;
+    bool builtGravity = true;
+};
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the running runtime when the object lives in the runtime's scene, else
+    // nullptr (objects of a bare World, tests without a runtime).
+    static PhysicsWorld* For(const GameObject& object);
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+    void BodyModeChanged(Rigidbody& body);
+
+    glm::vec3 Gravity() const;
+    void SetGravity(const glm::vec3& gravity);
+
+    // One fixed step: sync, simulate, write back, deliver trigger contacts.
+    void Step(float dt);
+    long StepCount() const { return steps_; }
+    std::size_t TriggerPairCount() const { return contacts_.PairCount(); }
+
+    // The enabled Rigidbody on the object or its nearest parent that has one.
+    static Rigidbody* FindBody(const GameObject& object);
+
+private:
+    class PairFilter : public btOverlapFilterCallback {
+    public:
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+
+    void Attach(Collider& collider, Rigidbody* body);
+    void ReattachBelow(GameObject& object);
+    void AddDynamic(Rigidbody& body);
+    void RemoveDynamic(Rigidbody& body);
+    void SyncCollider(Collider& collider);
+    void InsertCollider(Collider& collider, const ColliderShape& shape, const ProxyInfo& info);
+    void SyncBody(Rigidbody& body, float dt);
+    void RebuildBody(Rigidbody& body, const btTransform& pose);
+    void WriteBack(Rigidbody& body);
+    void CollectTriggerPairs();
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    PairFilter filter_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Rigidbody*> dynamicBodies_;
+    TriggerContacts contacts_;
+    std::uint64_t nextSerial_ = 1;
+    long steps_ = 0;
+    bool stepping_ = false;
+};
+
+}  // namespace engine
