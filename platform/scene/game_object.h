@@ -50,11 +50,13 @@ public:
     int SiblingIndex() const;
     // Finds a descendant by a '/'-separated path of names.
     GameObject* Find(std::string_view path) const;
+    // The '/'-separated names from the root down to this object, for messages.
+    std::string Path() const;
 
     // Components.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *component;
         AttachComponent(std::move(component), ExecutionOrderOf<T>());
         return ref;
