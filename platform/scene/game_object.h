@@ -91,6 +91,13 @@ public:
         return nullptr;
     }
     std::vector<Component*> Components() const;
+    // Calls fn(Component&) for each component, in order, as Components() lists them but without
+    // a copy: fn must not add or destroy components of this object.
+    template <class F>
+    void ForEachComponent(F&& fn) const {
+        for (const auto& c : components_)
+            if (!c->destroyed_) fn(*c);
+    }
 
     World* GetWorld() const { return world_; }
     bool IsInWorld() const { return world_ != nullptr; }

@@ -56,6 +56,9 @@ public:
     void DestroyAll();
 
     std::vector<GameObject*> Roots() const;
+    // The roots by index, in order, for walks that must not allocate.
+    std::size_t RootCount() const { return roots_.size(); }
+    GameObject& RootAt(std::size_t index) const { return *roots_.at(index); }
     GameObject* Find(std::string_view path) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     GameObject* FindWithTag(std::string_view tag) const;
