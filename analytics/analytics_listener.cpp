@@ -23,8 +23,9 @@ void AnalyticsListener::Awake() {
     KivAnalyticsManager::Init();
     _instance = this;
     engine::DontDestroyOnLoad(GetGameObject());
-    loadGameId_ = kit::Game::OnLoadGame.Subscribe([this] { HandleLoadGame(); });
-    quitId_ = engine::App().Quitting.Subscribe([this] { HandleQuit(); });
+    // Both end with this listener.
+    kit::Game::OnLoadGame.Subscribe(*this, [this] { HandleLoadGame(); });
+    engine::App().Quitting.Subscribe(*this, [this] { HandleQuit(); });
     KivAnalyticsProvider::TrackApplicationLaunch();
 }
 
@@ -52,7 +53,6 @@ void AnalyticsListener::OnDisable() {
 }
 
 void AnalyticsListener::OnDestroy() {
-    Unsubscribe();
     GameBehaviour::OnDestroy();
     if (_instance.Get() == this) _instance.Reset();
 }
@@ -97,15 +97,6 @@ void AnalyticsListener::HandleLoadGame() {
 
 void AnalyticsListener::HandleQuit() {
     if (IsLive()) KivAnalyticsProvider::TrackApplicationQuit();
-}
-
-void AnalyticsListener::Unsubscribe() {
-    if (loadGameId_ != 0) kit::Game::OnLoadGame.Unsubscribe(loadGameId_);
-    loadGameId_ = 0;
-    if (quitId_ != 0)
-        if (engine::Runtime* runtime = engine::Runtime::TryCurrent())
-            runtime->App().Quitting.Unsubscribe(quitId_);
-    quitId_ = 0;
 }
 
 }  // namespace analytics

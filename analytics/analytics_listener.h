@@ -9,7 +9,6 @@
 #pragma once
 
 #include "kit/games/game_behaviour.h"
-#include "platform/core/event.h"
 #include "platform/core/ref.h"
 
 namespace kit {
@@ -40,12 +39,9 @@ private:
     bool IsLive() const { return _instance.Get() == this; }
     void HandleLoadGame();
     void HandleQuit();
-    void Unsubscribe();
 
     // The Game this listener is registered with, absent when none.
     engine::Ref<kit::Game> followedGame_;
-    engine::EventId loadGameId_ = 0;
-    engine::EventId quitId_ = 0;
 
     inline static engine::Ref<AnalyticsListener> _instance;
 };

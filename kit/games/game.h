@@ -42,7 +42,7 @@ public:
     }
 
     // Session events, shared by every Game: subscriptions outlive scene loads until the
-    // listener unsubscribes.
+    // listener unsubscribes, or, bound to their owner, until the owner is destroyed.
     inline static engine::Event<> OnLoadGame;
     inline static engine::Event<bool> OnLoadGameEnd;  // reloadSceneAfter
     inline static engine::Event<> OnGameStart;

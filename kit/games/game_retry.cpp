@@ -13,15 +13,10 @@ void GameRetry::Start() {
         KivLog::LogError("GameRetry needs a Button on its object", &GetGameObject());
         return;
     }
-    clickId_ = m_button->onClick.Subscribe([] {
+    // Ends with this component (or with the button, whichever goes first).
+    m_button->onClick.Subscribe(*this, [] {
         if (Game* game = Game::Instance()) game->Restart();
     });
-}
-
-void GameRetry::OnDestroy() {
-    if (engine::Button* button = m_button.Get(); button && clickId_ != 0)
-        button->onClick.Unsubscribe(clickId_);
-    clickId_ = 0;
 }
 
 }  // namespace kit

@@ -1,7 +1,6 @@
 // GameRetry: a UI button that restarts the session when clicked (whatever the restart delay).
 #pragma once
 
-#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/scene/component.h"
 #include "platform/ui/button.h"
@@ -14,10 +13,6 @@ public:
     engine::Ref<engine::Button> m_button;
 
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    engine::EventId clickId_ = 0;
 };
 
 }  // namespace kit

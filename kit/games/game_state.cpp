@@ -17,17 +17,10 @@ void UIState::SetActive(bool enable) {
 
 void GameState::Awake() {
     if (!engine::App().IsPlaying()) return;
-    stateChangeId_ = Game::OnGameStateChange.Subscribe([this] { OnGameStateChange(); });
-    levelingId_ = LevelManager::OnUseLevelingChange.Subscribe([this] { OnUseLevelingChange(); });
-    subscribed_ = true;
+    // Both end with this component.
+    Game::OnGameStateChange.Subscribe(*this, [this] { OnGameStateChange(); });
+    LevelManager::OnUseLevelingChange.Subscribe(*this, [this] { OnUseLevelingChange(); });
     OnGameStateChange();
-}
-
-void GameState::OnDestroy() {
-    if (!subscribed_) return;
-    Game::OnGameStateChange.Unsubscribe(stateChangeId_);
-    LevelManager::OnUseLevelingChange.Unsubscribe(levelingId_);
-    subscribed_ = false;
 }
 
 void GameState::OnGameStateChange() {

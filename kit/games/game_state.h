@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
@@ -40,10 +39,9 @@ public:
         f("states", states);
     }
 
-    // In play mode: follows Game's state changes from now on and shows the current state's set
-    // at once.
+    // In play mode: follows Game's state changes from now on (until destroyed) and shows the
+    // current state's set at once.
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnGameStateChange();
@@ -52,9 +50,6 @@ private:
     void SwitchTo(int index);
     void OnUseLevelingChange();
 
-    bool subscribed_ = false;
-    engine::EventId stateChangeId_ = 0;
-    engine::EventId levelingId_ = 0;
     bool missingEntryReported_ = false;
 };
 

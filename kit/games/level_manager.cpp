@@ -54,18 +54,14 @@ void LevelManager::OnAwake() {
         return;
     }
     instance_ = this;
-    levelCompletedId_ = Game::OnLevelCompleted.Subscribe([this] { HandleLevelCompleted(); });
-    levelCompletedEndId_ =
-        Game::OnLevelCompletedEnd.Subscribe([this] { HandleLevelCompletedEnd(); });
-    gameOverEndId_ = Game::OnGameOverEnd.Subscribe([this] { HandleGameOverEnd(); });
+    // The three end with this component.
+    Game::OnLevelCompleted.Subscribe(*this, [this] { HandleLevelCompleted(); });
+    Game::OnLevelCompletedEnd.Subscribe(*this, [this] { HandleLevelCompletedEnd(); });
+    Game::OnGameOverEnd.Subscribe(*this, [this] { HandleGameOverEnd(); });
 }
 
 void LevelManager::OnAwakeEnd() {
     if (instance_.Get() == this) instance_.Reset();
-    Game::OnLevelCompleted.Unsubscribe(levelCompletedId_);
-    Game::OnLevelCompletedEnd.Unsubscribe(levelCompletedEndId_);
-    Game::OnGameOverEnd.Unsubscribe(gameOverEndId_);
-    levelCompletedId_ = levelCompletedEndId_ = gameOverEndId_ = 0;
 }
 
 void LevelManager::OnGameStart() {

@@ -85,10 +85,6 @@ private:
     void HandleLevelCompletedEnd();
     void HandleGameOverEnd();
 
-    engine::EventId levelCompletedId_ = 0;
-    engine::EventId levelCompletedEndId_ = 0;
-    engine::EventId gameOverEndId_ = 0;
-
     inline static engine::Ref<LevelManager> instance_;
 };
 

@@ -9,9 +9,13 @@
 namespace engine {
 
 // Shared between an object and the handles that observe it. The object clears `alive` in its
-// destructor; handles test it before every access.
+// destructor; handles test it before every access. `listening` ends earlier, when the object's
+// destruction step begins: event subscriptions bound to the object test it before each call.
 struct LifeToken {
     bool alive = true;
+    bool listening = true;
+
+    bool IsListening() const { return alive && listening; }
 };
 
 class Object {
@@ -35,6 +39,11 @@ public:
 
     // Set by the runtime when a destruction is requested.
     void MarkDestroyRequested() { destroyRequested_ = true; }
+
+    // Ends every event subscription bound to this object. The runtime calls it when the
+    // object's destruction step begins; the destructor does it for objects outside the world.
+    void EndSubscriptions() { token_->listening = false; }
+    bool SubscriptionsEnded() const { return !token_->listening; }
 
 private:
     std::string name_;

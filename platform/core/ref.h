@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/object.h"
 
@@ -17,6 +18,10 @@ class MissingReferenceError : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };
+
+// Raises the MissingReferenceError of a handle to a `type` that was used while absent: one
+// that never referred to anything, or one whose object has been destroyed.
+[[noreturn]] void ThrowMissingReference(const std::type_info& type, bool wasSet);
 
 template <class T>
 class Ref {
@@ -50,9 +55,7 @@ public:
 private:
     T& Checked() const {
         T* p = Get();
-        if (!p)
-            throw MissingReferenceError(
-                "the referenced object has been destroyed or was never set");
+        if (!p) ThrowMissingReference(typeid(T), token_ != nullptr);
         return *p;
     }
 

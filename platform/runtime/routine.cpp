@@ -71,14 +71,20 @@ void RoutineScheduler::Resume(Entry& e, double gameTime, double realTime) {
     --depth_;
     auto& promise = e.handle.promise();
     if (promise.error) {
+        std::string what;
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& ex) {
-            Log::Error(fmt::format("a routine failed: {}", ex.what()),
-                       e.owner ? &e.owner->GetGameObject() : nullptr);
+            what = ex.what();
         } catch (...) {
-            Log::Error("a routine failed with an unknown error");
+            what = "an exception that is not a std::exception";
         }
+        if (Component* owner = e.owner.Get())
+            Log::Error(fmt::format("a routine of {} on '{}' failed and was stopped: {}",
+                                   owner->TypeName(), owner->GetGameObject().Path(), what),
+                       &owner->GetGameObject());
+        else
+            Log::Error(fmt::format("a routine failed and was stopped: {}", what));
         promise.error = nullptr;
         e.stopped = true;
     }

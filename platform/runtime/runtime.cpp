@@ -27,14 +27,20 @@ Runtime* current = nullptr;
 }
 
 Runtime& Runtime::Current() {
-    if (!current) throw std::logic_error("no engine runtime is running");
+    if (!current)
+        throw std::logic_error(
+            "no engine runtime is running: create an engine::Runtime before using the engine's "
+            "services (time, input, scenes, preferences, routines)");
     return *current;
 }
 
 Runtime* Runtime::TryCurrent() { return current; }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
-    if (current) throw std::logic_error("an engine runtime is already running");
+    if (current)
+        throw std::logic_error(
+            "an engine runtime is already running: only one exists at a time, so destroy the "
+            "running one before creating another");
     current = this;
 
     ApplicationConfig appConfig;
@@ -78,8 +84,8 @@ FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
 bool Runtime::Boot(std::string_view sceneName) {
     auto index = scenes_.BuildIndexOf(sceneName);
     if (!index) {
-        Log::Error(
-            fmt::format("Cannot start in scene '{}': it is not in the build list", sceneName));
+        Log::Error(fmt::format("Cannot start in scene '{}': it is not in the build list, which {}",
+                               sceneName, scenes_.DescribeBuildList()));
         return false;
     }
     return LoadNow(*index, false);
@@ -87,9 +93,8 @@ bool Runtime::Boot(std::string_view sceneName) {
 
 bool Runtime::Boot(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= scenes_.SceneCountInBuildSettings()) {
-        Log::Error(fmt::format(
-            "Cannot start in the scene with build index {}: the build list holds {} scene(s)",
-            buildIndex, scenes_.SceneCountInBuildSettings()));
+        Log::Error(fmt::format("Cannot start in the scene with build index {}: the build list {}",
+                               buildIndex, scenes_.DescribeBuildList()));
         return false;
     }
     return LoadNow(buildIndex, false);
@@ -100,7 +105,11 @@ bool Runtime::LoadNow(int buildIndex, bool countAsLoad) {
     try {
         roots = scenes_.Build(buildIndex);
     } catch (const std::exception& e) {
-        Log::Error(fmt::format("Cannot load scene '{}': {}", scenes_.NameOf(buildIndex), e.what()));
+        SceneInfo active = scenes_.ActiveScene();
+        Log::Error(fmt::format(
+            "Cannot {} scene '{}' (build index {}): {}{}", countAsLoad ? "load" : "start in",
+            scenes_.NameOf(buildIndex), buildIndex, e.what(),
+            active.IsValid() ? fmt::format("; scene '{}' stays", active.name) : std::string{}));
         return false;
     }
     world_.DestroySceneObjects();

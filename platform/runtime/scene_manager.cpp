@@ -23,6 +23,16 @@ std::string SceneManager::NameOf(int buildIndex) const {
     return scenes_[static_cast<std::size_t>(buildIndex)].name;
 }
 
+std::string SceneManager::DescribeBuildList() const {
+    if (scenes_.empty()) return "is empty (scenes join it through SceneManager::AddToBuild)";
+    std::string list = fmt::format("holds {} scene(s): ", scenes_.size());
+    for (std::size_t i = 0; i < scenes_.size(); ++i) {
+        if (i > 0) list += ", ";
+        list += fmt::format("'{}' ({})", scenes_[i].name, i);
+    }
+    return list;
+}
+
 SceneInfo SceneManager::ActiveScene() const {
     if (active_ < 0) return {};
     return SceneInfo{NameOf(active_), active_};
@@ -31,7 +41,8 @@ SceneInfo SceneManager::ActiveScene() const {
 bool SceneManager::LoadScene(std::string_view name) {
     auto index = BuildIndexOf(name);
     if (!index) {
-        Log::Error(fmt::format("Cannot load scene '{}': it is not in the build list", name));
+        Log::Error(fmt::format("Cannot load scene '{}': it is not in the build list, which {}",
+                               name, DescribeBuildList()));
         return false;
     }
     pending_ = *index;
@@ -40,9 +51,8 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
-        Log::Error(
-            fmt::format("Cannot load scene with build index {}: the build list holds {} scene(s)",
-                        buildIndex, SceneCountInBuildSettings()));
+        Log::Error(fmt::format("Cannot load scene with build index {}: the build list {}",
+                               buildIndex, DescribeBuildList()));
         return false;
     }
     pending_ = buildIndex;
@@ -57,7 +67,8 @@ std::optional<int> SceneManager::TakePendingLoad() {
 
 std::vector<std::unique_ptr<GameObject>> SceneManager::Build(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings())
-        throw SceneLoadError(fmt::format("no scene with build index {}", buildIndex));
+        throw SceneLoadError(fmt::format("no scene with build index {}: the build list {}",
+                                         buildIndex, DescribeBuildList()));
     const Entry& e = scenes_[static_cast<std::size_t>(buildIndex)];
     if (!e.builder) return {};
     return e.builder();

@@ -38,6 +38,9 @@ public:
     int SceneCountInBuildSettings() const { return static_cast<int>(scenes_.size()); }
     std::optional<int> BuildIndexOf(std::string_view name) const;
     std::string NameOf(int buildIndex) const;
+    // What the build list holds, for messages that continue "the build list ...": "holds 2
+    // scene(s): 'Title' (0), 'Level1' (1)", or that it is empty and how scenes join it.
+    std::string DescribeBuildList() const;
 
     SceneInfo ActiveScene() const;
 

@@ -1,17 +1,18 @@
 // Component identity, enable flag and routine ownership.
 #include "platform/scene/component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
+#include "platform/core/type_name.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Components deleted without their destruction step (a world shutting down for good)
+    // still leave the frame's lists.
+    if (IsInStepLists() && owner_ && owner_->world_) owner_->world_->OnComponentDeleted(*this);
+}
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
@@ -21,15 +22,7 @@ void Component::SetEnabled(bool enabled) {
     if (owner_ && owner_->world_) owner_->world_->OnComponentEnabledChanged(*this);
 }
 
-std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
+std::string Component::TypeName() const { return UnqualifiedTypeName(typeid(*this)); }
 
 RoutineId Component::StartRoutine(Routine routine) {
     Runtime& rt = Runtime::Current();

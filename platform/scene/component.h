@@ -2,11 +2,17 @@
 // (Awake), enable, before-first-frame (Start), every frame (Update, LateUpdate), the debug GUI
 // pass, trigger contacts, disable and destruction. A type's execution order rank (a static
 // `kExecutionOrder`, lower first, default 0) orders the creation, enable, start and update steps.
+//
+// The frame calls Update, LateUpdate and OnGUI only on components whose type overrides them:
+// AddComponent<T> and the component registry find that out from T at compile time. A
+// component made some other way and attached through AttachComponent takes part in all three.
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -20,7 +26,15 @@ class World;
 class DebugGui;
 class Collider;
 class Routine;
+class StepList;
 using RoutineId = std::uint64_t;
+
+// The per-frame steps a component takes part in, as a set of bits.
+using FrameSteps = std::uint8_t;
+inline constexpr FrameSteps kUpdateStep = 1;
+inline constexpr FrameSteps kLateUpdateStep = 2;
+inline constexpr FrameSteps kGuiStep = 4;
+inline constexpr FrameSteps kAllFrameSteps = kUpdateStep | kLateUpdateStep | kGuiStep;
 
 class Component : public Object {
 public:
@@ -67,6 +81,8 @@ public:
     // Lifecycle bookkeeping, read by the runtime.
     bool Awoken() const { return awoken_; }
     bool Started() const { return started_; }
+    // The per-frame steps the frame calls on this component.
+    FrameSteps UsedFrameSteps() const { return frameSteps_; }
 
 protected:
     Component() = default;
@@ -74,9 +90,22 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class StepList;
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
+
+    static constexpr int kStepListCount = 3;
+    bool IsInStepLists() const {
+        for (std::uint32_t slot : stepSlots_)
+            if (slot != UINT32_MAX) return true;
+        return false;
+    }
 
     GameObject* owner_ = nullptr;  // the object that owns this component
+    // Place in each of the world's step lists (update, late update, GUI); UINT32_MAX: none.
+    std::uint32_t stepSlots_[kStepListCount] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
     int executionOrder_ = 0;
+    FrameSteps frameSteps_ = kAllFrameSteps;
     bool enabled_ = true;
     bool enabledState_ = false;
     bool awoken_ = false;
@@ -95,6 +124,43 @@ constexpr int ExecutionOrderOf() {
         return T::kExecutionOrder;
     else
         return 0;
+}
+
+// The per-frame steps that T overrides. `&T::Update` names Component's own member, with the
+// type `void (Component::*)()`, unless T or a base between declares an Update of its own. A
+// name that cannot be taken here (overloaded, or not public) counts as overridden, so the
+// answer errs towards calling the step.
+template <class T>
+constexpr FrameSteps FrameStepsOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    FrameSteps steps = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+            steps |= kUpdateStep;
+    } else {
+        steps |= kUpdateStep;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            steps |= kLateUpdateStep;
+    } else {
+        steps |= kLateUpdateStep;
+    }
+    if constexpr (requires { &T::OnGUI; }) {
+        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)(DebugGui&)>)
+            steps |= kGuiStep;
+    } else {
+        steps |= kGuiStep;
+    }
+    return steps;
+}
+
+// Makes a component of type T that knows which per-frame steps it takes part in.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->frameSteps_ = FrameStepsOf<T>();
+    return component;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Scene object tree: ownership of children and components, activation, lookup.
 #include "platform/scene/game_object.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "platform/scene/world.h"
@@ -51,8 +53,13 @@ GameObject& GameObject::CreateChild(std::string name) {
 }
 
 GameObject& GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
-    if (!child) throw std::invalid_argument("AdoptChild: no object given");
-    if (child->world_) throw std::logic_error("AdoptChild: the object already belongs to a world");
+    if (!child)
+        throw std::invalid_argument(fmt::format("AdoptChild: no object given to '{}'", Path()));
+    if (child->world_)
+        throw std::logic_error(
+            fmt::format("AdoptChild: '{}' already belongs to a world; move it under '{}' with "
+                        "SetParent instead",
+                        child->Path(), Path()));
     GameObject& ref = *child;
     ref.parent_ = this;
     children_.push_back(std::move(child));
@@ -79,11 +86,18 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this)
-            throw std::logic_error("SetParent: an object cannot become its own descendant");
+            throw std::logic_error(
+                fmt::format("SetParent: '{}' cannot move under '{}', which lies inside it", Path(),
+                            parent->Path()));
     if (parent && parent->world_ != world_)
-        throw std::logic_error("SetParent: the new parent belongs to another world");
+        throw std::logic_error(
+            fmt::format("SetParent: '{}' and its new parent '{}' belong to different worlds",
+                        Path(), parent->Path()));
     if (!parent && !world_)
-        throw std::logic_error("SetParent: an object outside the world cannot become a root");
+        throw std::logic_error(fmt::format(
+            "SetParent: '{}' is not in a world, so it cannot become a root; adopt it into the "
+            "world first (World::Adopt)",
+            Path()));
 
     glm::vec3 position = transform_.Position();
     glm::quat rotation = transform_.Rotation();
@@ -117,6 +131,17 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
 }
 
+std::string GameObject::Path() const {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = this; o; o = o->parent_) chain.push_back(o);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->Name();
+    }
+    return path;
+}
+
 int GameObject::SiblingIndex() const {
     if (!parent_) return world_ ? world_->RootIndex(*this) : 0;
     for (std::size_t i = 0; i < parent_->children_.size(); ++i)
@@ -143,7 +168,9 @@ GameObject* GameObject::Find(std::string_view path) const {
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component, int executionOrder) {
-    if (!component) throw std::invalid_argument("AttachComponent: no component given");
+    if (!component)
+        throw std::invalid_argument(
+            fmt::format("AttachComponent: no component given to '{}'", Path()));
     Component& ref = *component;
     ref.owner_ = this;
     ref.executionOrder_ = executionOrder;

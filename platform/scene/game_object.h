@@ -50,11 +50,13 @@ public:
     int SiblingIndex() const;
     // Finds a descendant by a '/'-separated path of names.
     GameObject* Find(std::string_view path) const;
+    // The '/'-separated names from the root down to this object, for messages.
+    std::string Path() const;
 
     // Components.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *component;
         AttachComponent(std::move(component), ExecutionOrderOf<T>());
         return ref;
@@ -96,6 +98,13 @@ public:
     Component* ComponentAt(std::size_t index) const {
         Component* c = components_[index].get();
         return c->destroyed_ ? nullptr : c;
+    }
+    // Calls fn(Component&) for each component, in order, as Components() lists them but without
+    // a copy: fn must not add or destroy components of this object.
+    template <class F>
+    void ForEachComponent(F&& fn) const {
+        for (const auto& c : components_)
+            if (!c->destroyed_) fn(*c);
     }
 
     World* GetWorld() const { return world_; }

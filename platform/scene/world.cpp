@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "platform/log/log.h"
 
@@ -15,6 +17,11 @@ namespace {
 void CollectAll(GameObject& root, std::vector<Ref<Component>>& out) {
     for (Component* c : root.Components()) out.emplace_back(c);
     for (GameObject* child : root.Children()) CollectAll(*child, out);
+}
+
+void EndSubscriptionsOfTree(GameObject& object) {
+    object.EndSubscriptions();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) EndSubscriptionsOfTree(object.Child(i));
 }
 
 void SortByExecutionOrder(std::vector<Ref<Component>>& list) {
@@ -31,14 +38,18 @@ constexpr int kMaxStartRounds = 64;
 
 }  // namespace
 
-void RunStep(Component& component, const char* step, const std::function<void()>& fn) {
+void ReportStepFailure(Component& component, const char* step, std::exception_ptr error) {
+    std::string what;
     try {
-        fn();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Log::Error(fmt::format("{} of {} on '{}' failed: {}", step, component.TypeName(),
-                               component.GetGameObject().Name(), e.what()),
-                   &component.GetGameObject());
+        what = e.what();
+    } catch (...) {
+        what = "an exception that is not a std::exception";
     }
+    Log::Error(fmt::format("{} of {} on '{}' failed: {}", step, component.TypeName(),
+                           component.GetGameObject().Path(), what),
+               &component.GetGameObject());
 }
 
 World::World() = default;
@@ -52,7 +63,10 @@ GameObject& World::CreateObject(std::string name) {
 GameObject& World::Adopt(std::unique_ptr<GameObject> root) {
     if (!root) throw std::invalid_argument("Adopt: no object given");
     if (root->world_ || root->parent_)
-        throw std::logic_error("Adopt: the object already belongs to a tree");
+        throw std::logic_error(
+            fmt::format("Adopt: '{}' already belongs to a tree; only a tree built outside the "
+                        "world can be adopted (move objects within the world with SetParent)",
+                        root->Path()));
     GameObject& ref = *root;
     PutRoot(std::move(root));
     ref.SetWorldRecursive(this);
@@ -65,7 +79,11 @@ void World::AdoptAll(std::vector<std::unique_ptr<GameObject>> roots) {
     for (auto& root : roots) {
         if (!root) continue;
         if (root->world_ || root->parent_)
-            throw std::logic_error("AdoptAll: an object already belongs to a tree");
+            throw std::logic_error(
+                fmt::format("AdoptAll: '{}' already belongs to a tree; only trees built outside "
+                            "the world can be adopted (move objects within the world with "
+                            "SetParent)",
+                            root->Path()));
         adopted.push_back(root.get());
         PutRoot(std::move(root));
     }
@@ -131,12 +149,20 @@ void World::FlushDestroyed() {
     }
 }
 
+// From here on the component is gone for the frame's lists and for the subscriptions bound to
+// it, though its object still holds it until its destruction step has run.
+void World::BeginDestructionStep(Component& c) {
+    c.destroyed_ = true;
+    c.EndSubscriptions();
+    LeaveStepListsNow(c);
+    if (onRoutinesOwnerStopped) onRoutinesOwnerStopped(c);
+}
+
 void World::TeardownComponent(Component& c) {
     Ref<Component> ref(&c);
     if (c.enabledState_) DisableStep(c);
     if (!ref || c.destroyed_) return;
-    c.destroyed_ = true;
-    if (onRoutinesOwnerStopped) onRoutinesOwnerStopped(c);
+    BeginDestructionStep(c);
     if (c.awoken_) RunStep(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
@@ -150,11 +176,13 @@ void World::Teardown(std::vector<GameObject*> roots) {
     }
     for (auto& ref : components)
         if (Component* c = ref.Get(); c && c->enabledState_) DisableStep(*c);
+    // The objects' subscriptions end before any destruction step of the trees runs.
+    for (auto& ref : rootRefs)
+        if (GameObject* r = ref.Get()) EndSubscriptionsOfTree(*r);
     for (auto& ref : components) {
         Component* c = ref.Get();
         if (!c || c->destroyed_) continue;
-        c->destroyed_ = true;
-        if (onRoutinesOwnerStopped) onRoutinesOwnerStopped(*c);
+        BeginDestructionStep(*c);
         if (c->awoken_) RunStep(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     for (auto& ref : rootRefs) {
@@ -272,14 +300,49 @@ void World::Activate(std::vector<Ref<Component>> components) {
 
 void World::EnableStep(Component& c) {
     c.enabledState_ = true;
-    if (!c.started_) pendingStart_.emplace_back(&c);
+    JoinStepLists(c);
+    if (!c.started_) AddPendingStart(c);
     RunStep(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void World::DisableStep(Component& c) {
     c.enabledState_ = false;
+    LeaveStepLists(c);
     RunStep(c, "OnDisable", [&] { c.OnDisable(); });
 }
+
+void World::AddPendingStart(Component& c) {
+    // After every entry of the same or a lower rank: usually the end.
+    int rank = c.ExecutionOrder();
+    auto at = pendingStart_.end();
+    while (at != pendingStart_.begin() && std::prev(at)->rank > rank) --at;
+    pendingStart_.insert(at, PendingStart{rank, Ref<Component>(&c)});
+}
+
+void World::JoinStepLists(Component& c) {
+    if (c.frameSteps_ & kUpdateStep) updateList_.Add(c);
+    if (c.frameSteps_ & kLateUpdateStep) lateUpdateList_.Add(c);
+    if (c.frameSteps_ & kGuiStep) guiList_.Add(c);
+}
+
+void World::LeaveStepLists(Component& c) {
+    if (!c.IsInStepLists()) return;
+    // During a pass the entry stays until the pass ends: enabled again before its turn, the
+    // component is still visited, as it was listed when the pass began.
+    if (passDepth_ > 0)
+        leavingAfterPass_.emplace_back(&c);
+    else
+        LeaveStepListsNow(c);
+}
+
+void World::LeaveStepListsNow(Component& c) {
+    if (!c.IsInStepLists()) return;
+    updateList_.Remove(c);
+    lateUpdateList_.Remove(c);
+    guiList_.Remove(c);
+}
+
+void World::OnComponentDeleted(Component& c) { LeaveStepListsNow(c); }
 
 void World::OnBecameActive(GameObject& object) { Activate(CollectActive(object)); }
 
@@ -312,44 +375,61 @@ void World::OnComponentEnabledChanged(Component& c) {
 }
 
 void World::RunPendingStarts() {
+    if (startsRunning_) return;  // a start that asks for the starts: they are running
+    startsRunning_ = true;
     for (int round = 0; round < kMaxStartRounds && !pendingStart_.empty(); ++round) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
-        SortByExecutionOrder(batch);
-        for (auto& ref : batch) {
-            Component* c = ref.Get();
+        // Starts asked for during this round wait for the next one.
+        startBatch_.swap(pendingStart_);
+        for (PendingStart& entry : startBatch_) {
+            Component* c = entry.component.Get();
             if (!c || c->started_ || c->destroyed_ || !c->enabledState_) continue;
             c->started_ = true;
             RunStep(*c, "Start", [&] { c->Start(); });
         }
+        startBatch_.clear();
     }
+    startsRunning_ = false;
 }
 
-std::vector<Ref<Component>> World::SortedEnabled() const {
-    std::vector<Ref<Component>> out;
-    ForEachComponent([&](Component& c) {
-        if (c.enabledState_ && c.started_) out.emplace_back(&c);
+template <class Call>
+void World::RunPass(StepList& list, const char* step, Call call) {
+    if (list.Running()) {
+        Log::Error(
+            fmt::format("{} pass asked for while it runs: a component step may not run the "
+                        "frame's passes, the runtime does",
+                        step));
+        return;
+    }
+    struct Depth {
+        World& world;
+        explicit Depth(World& w) : world(w) { ++world.passDepth_; }
+        ~Depth() {
+            if (--world.passDepth_ == 0) world.EndPass();
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(*this);
+    list.Run([&](Component& c) {
+        if (c.enabledState_ && c.started_) RunStep(c, step, [&] { call(c); });
     });
-    SortByExecutionOrder(out);
-    return out;
+}
+
+void World::EndPass() {
+    for (auto& ref : leavingAfterPass_)
+        if (Component* c = ref.Get(); c && !c->enabledState_) LeaveStepListsNow(*c);
+    leavingAfterPass_.clear();
 }
 
 void World::RunUpdate() {
-    for (auto& ref : SortedEnabled())
-        if (Component* c = ref.Get(); c && c->enabledState_)
-            RunStep(*c, "Update", [&] { c->Update(); });
+    RunPass(updateList_, "Update", [](Component& c) { c.Update(); });
 }
 
 void World::RunLateUpdate() {
-    for (auto& ref : SortedEnabled())
-        if (Component* c = ref.Get(); c && c->enabledState_)
-            RunStep(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    RunPass(lateUpdateList_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 }
 
 void World::RunGui(DebugGui& gui) {
-    for (auto& ref : SortedEnabled())
-        if (Component* c = ref.Get(); c && c->enabledState_)
-            RunStep(*c, "OnGUI", [&] { c->OnGUI(gui); });
+    RunPass(guiList_, "OnGUI", [&gui](Component& c) { c.OnGUI(gui); });
 }
 
 }  // namespace engine

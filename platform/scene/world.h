@@ -1,8 +1,18 @@
 // World: the live scene objects and the rules of their lifetime. It owns the root objects,
 // runs the creation, enable, start, update, disable and destruction steps in execution order,
 // defers destruction to the end of the frame, and keeps objects marked to survive scene loads.
+//
+// The per-frame passes (update, late update, GUI) walk lists that the world keeps as
+// components are enabled, disabled and destroyed, so a frame in which nothing changes neither
+// walks the tree nor sorts nor allocates. Each list holds the components that override its
+// step, ordered by execution order rank, then by the order in which they were last enabled
+// (for a scene that is the order of its tree, as its components are enabled in tree order).
+// A pass visits the components listed when it began that are still enabled at their turn: a
+// component enabled during a pass waits for the next pass, and one disabled and enabled again
+// during a pass keeps its place. The pending starts run in the same order.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -10,6 +20,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/step_list.h"
 
 namespace engine {
 
@@ -45,6 +56,9 @@ public:
     void DestroyAll();
 
     std::vector<GameObject*> Roots() const;
+    // The roots by index, in order, for walks that must not allocate.
+    std::size_t RootCount() const { return roots_.size(); }
+    GameObject& RootAt(std::size_t index) const { return *roots_.at(index); }
     GameObject* Find(std::string_view path) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -69,6 +83,12 @@ public:
     void OnBecameInactive(GameObject& object);
     void OnComponentAdded(Component& component);
     void OnComponentEnabledChanged(Component& component);
+    void OnComponentDeleted(Component& component);
+
+    // Components in each per-frame list (for tests and tools).
+    std::size_t UpdateListSize() const { return updateList_.Size(); }
+    std::size_t LateUpdateListSize() const { return lateUpdateList_.Size(); }
+    std::size_t GuiListSize() const { return guiList_.Size(); }
 
     // Called before a component's routines must stop (deactivation, destruction).
     std::function<void(Component&)> onRoutinesOwnerStopped;
@@ -86,18 +106,51 @@ private:
     void DisableStep(Component& c);
     void Teardown(std::vector<GameObject*> roots);
     void TeardownComponent(Component& c);
-    std::vector<Ref<Component>> SortedEnabled() const;
+    void BeginDestructionStep(Component& c);
+
+    // The step lists: joined when enabled, left when disabled (at the end of the running pass
+    // if one is running) or at once when destroyed.
+    void JoinStepLists(Component& c);
+    void LeaveStepLists(Component& c);
+    void LeaveStepListsNow(Component& c);
+    template <class Call>
+    void RunPass(StepList& list, const char* step, Call call);
+    void EndPass();
+    void AddPendingStart(Component& c);
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<GameObject>> persistent_;
     std::vector<Ref<GameObject>> pendingObjectDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
-    std::vector<Ref<Component>> pendingStart_;
+
+    struct PendingStart {
+        int rank;
+        Ref<Component> component;
+    };
+    std::vector<PendingStart> pendingStart_;  // by rank, then in the order enabled
+    std::vector<PendingStart> startBatch_;    // the round of starts running now
+    bool startsRunning_ = false;
+
+    StepList updateList_{0};
+    StepList lateUpdateList_{1};
+    StepList guiList_{2};
+    std::vector<Ref<Component>> leavingAfterPass_;
+    int passDepth_ = 0;
     bool tearingDown_ = false;
 };
 
+// Writes the error line of a component step that raised `error` (its step, type and path).
+void ReportStepFailure(Component& component, const char* step, std::exception_ptr error);
+
 // Runs one component step, turning an exception into an error line with the component as
 // context, so one faulty component never stops the frame.
-void RunStep(Component& component, const char* step, const std::function<void()>& fn);
+template <class Fn>
+void RunStep(Component& component, const char* step, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReportStepFailure(component, step, std::current_exception());
+    }
+}
 
 }  // namespace engine

@@ -31,7 +31,7 @@ public:
         static_assert(std::is_default_constructible_v<T>,
                       "registered components need a default constructor");
         Add(
-            std::move(typeName), typeid(T), [] { return std::make_unique<T>(); },
+            std::move(typeName), typeid(T), [] { return MakeComponent<T>(); },
             ExecutionOrderOf<T>());
     }
 

@@ -21,7 +21,8 @@ public:
     // Held down by the pointer right now (for drawing the pressed look).
     bool IsPressed() const { return pressed_; }
 
-    // Click listeners: onClick.Subscribe(...) adds one, onClick.Unsubscribe(id) removes it.
+    // Click listeners: onClick.Subscribe(owner, ...) adds one that ends with its owner;
+    // onClick.Subscribe(...) one that lasts until onClick.Unsubscribe(id).
     Event<> onClick;
     // Click calls wired in scene data (setting "onClick").
     WiredEvent wiredClick;

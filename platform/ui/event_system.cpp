@@ -52,6 +52,14 @@ std::vector<Ref<GameObject>> ChainOf(GameObject* object) {
     return chain;
 }
 
+// Whether `chain` holds, live and in order, exactly `object` and its parents.
+bool SameChain(const std::vector<Ref<GameObject>>& chain, const GameObject* object) {
+    std::size_t i = 0;
+    for (const GameObject* o = object; o; o = o->Parent(), ++i)
+        if (i >= chain.size() || chain[i].Get() != o) return false;
+    return i == chain.size();
+}
+
 bool InChain(const std::vector<Ref<GameObject>>& chain, const GameObject* object) {
     return std::any_of(chain.begin(), chain.end(),
                        [object](const Ref<GameObject>& r) { return r.Get() == object; });
@@ -122,6 +130,11 @@ void EventSystem::Process(const Input& input, World& world) {
 }
 
 void EventSystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
+    if (SameChain(hoverChain_, hit)) {
+        // Nothing entered or left (the usual frame): no event and no new list.
+        hovered_ = hit;
+        return;
+    }
     std::vector<Ref<GameObject>> chain = ChainOf(hit);
     std::vector<Ref<GameObject>> previous = std::move(hoverChain_);
     hovered_ = hit;

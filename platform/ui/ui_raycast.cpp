@@ -17,6 +17,17 @@ void CollectActive(const GameObject& object, std::vector<Graphic*>& out) {
         if (child->ActiveSelf()) CollectActive(*child, out);
 }
 
+// The last graphic in draw order under the point, walking `object` (active in the hierarchy)
+// without collecting: the hover test runs every frame.
+void LastHitIn(const GameObject& object, glm::vec2 point, glm::vec2 screenSize, Graphic*& hit) {
+    object.ForEachComponent([&](Component& c) {
+        if (auto* g = dynamic_cast<Graphic*>(&c); g && IsHitBy(*g, point, screenSize)) hit = g;
+    });
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        if (const GameObject& child = object.Child(i); child.ActiveSelf())
+            LastHitIn(child, point, screenSize, hit);
+}
+
 }  // namespace
 
 void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out) {
@@ -36,10 +47,11 @@ bool IsHitBy(const Graphic& graphic, glm::vec2 point, glm::vec2 screenSize) {
 }
 
 Graphic* RaycastUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {
-    std::vector<Graphic*> graphics = GraphicsInDrawOrder(world);
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-        if (IsHitBy(**it, point, screenSize)) return *it;
-    return nullptr;
+    Graphic* hit = nullptr;
+    for (std::size_t i = 0; i < world.RootCount(); ++i)
+        if (const GameObject& root = world.RootAt(i); root.ActiveInHierarchy())
+            LastHitIn(root, point, screenSize, hit);
+    return hit;
 }
 
 std::vector<Graphic*> RaycastAllUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {

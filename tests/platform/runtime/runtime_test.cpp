@@ -78,6 +78,34 @@ TEST(Runtime, ASceneOutsideTheBuildListIsRefusedAndTheCurrentSceneStays) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "build index 7"));
 }
 
+TEST(Runtime, ARefusedSceneIsReportedWithTheBuildList) {
+    Journal j;
+    engine::LogCapture log;
+    Runtime rt(testing_support::Options());
+    EXPECT_FALSE(rt.Boot("Title"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Cannot start in scene 'Title': it is not in the build list, which is "
+                             "empty (scenes join it through SceneManager::AddToBuild)"));
+    rt.Scenes().AddToBuild("One", SceneWith(&j, "one"));
+    rt.Scenes().AddToBuild("Two", SceneWith(&j, "two"));
+    EXPECT_FALSE(rt.Boot(2));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Cannot start in the scene with build index 2: the build list holds "
+                             "2 scene(s): 'One' (0), 'Two' (1)"));
+    EXPECT_FALSE(rt.Scenes().LoadScene("Three"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Cannot load scene 'Three': it is not in the build list, which holds "
+                             "2 scene(s): 'One' (0), 'Two' (1)"));
+    try {
+        Runtime second(testing_support::Options());
+        ADD_FAILURE() << "a second runtime was made";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "an engine runtime is already running: only one exists at a time, so "
+                     "destroy the running one before creating another");
+    }
+}
+
 TEST(Runtime, ASceneThatFailsToBuildLeavesTheCurrentSceneRunning) {
     Journal j;
     engine::LogCapture log;
@@ -121,6 +149,10 @@ public:
     engine::Routine RealSeconds() {
         co_await engine::WaitRealSeconds{0.5f};
         log.push_back("real@" + std::to_string(engine::Time().FrameCount()));
+    }
+    engine::Routine Failing() {
+        co_await engine::WaitFrames{1};
+        throw std::runtime_error("out of track");
     }
     engine::Routine Forever() {
         for (;;) {
@@ -167,5 +199,19 @@ TEST(Routines, StopWithTheirOwnerOnDeactivationDestructionOrRequest) {
     EXPECT_EQ(rt.Routines().RunningCount(), 1u);
     engine::Destroy(obj);
     rt.Step(kFrame);
+    EXPECT_EQ(rt.Routines().RunningCount(), 0u);
+}
+
+TEST(Routines, AFailedRoutineIsStoppedAndNamedByItsOwner) {
+    engine::LogCapture log;
+    Runtime rt(testing_support::Options());
+    GameObject& crowd = rt.GetWorld().CreateObject("Crowd");
+    auto& w = crowd.CreateChild("Member").AddComponent<Waiter>();
+    w.StartRoutine(w.Failing());
+    rt.Step(kFrame);
+    rt.Step(kFrame);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "a routine of Waiter on 'Crowd/Member' failed and was stopped: out "
+                             "of track"));
     EXPECT_EQ(rt.Routines().RunningCount(), 0u);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log/log.h"
+#include "platform/ui/debug_gui.h"
 #include "support/recorder.h"
 
 using engine::GameObject;
@@ -208,4 +209,195 @@ TEST(World, AStepThatThrowsIsLoggedAndTheOthersRun) {
     world.AdoptAll(std::move(roots));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
     EXPECT_EQ(j, (Journal{"good.Awake", "good.OnEnable"}));
+}
+
+// --- Per-frame step lists -------------------------------------------------------------------
+
+namespace {
+
+// Journals the three per-frame steps, and runs `onUpdate` after noting its Update.
+class FrameJournal : public engine::Component {
+public:
+    FrameJournal(Journal* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
+    void Start() override { journal_->push_back(label_ + ".Start"); }
+    void Update() override {
+        journal_->push_back(label_ + ".Update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { journal_->push_back(label_ + ".LateUpdate"); }
+    void OnGUI(engine::DebugGui&) override { journal_->push_back(label_ + ".OnGUI"); }
+    std::function<void()> onUpdate;
+
+private:
+    Journal* journal_;
+    std::string label_;
+};
+
+template <int Rank>
+class RankedFrameJournal : public FrameJournal {
+public:
+    static constexpr int kExecutionOrder = Rank;
+    using FrameJournal::FrameJournal;
+};
+
+struct Frames {
+    World world;
+    engine::DebugGui gui;
+    void Run() {
+        world.RunPendingStarts();
+        world.RunUpdate();
+        world.RunLateUpdate();
+        world.RunGui(gui);
+        world.FlushDestroyed();
+    }
+};
+
+}  // namespace
+
+TEST(WorldFrame, AComponentEnabledDuringAnUpdatePassRunsItsStepsFromTheNextFrame) {
+    Journal j;
+    Frames f;
+    auto& enabler = f.world.CreateObject("enabler").AddComponent<RankedFrameJournal<-10>>(&j, "e");
+    GameObject& fresh = f.world.CreateObject("fresh");
+    fresh.SetActive(false);
+    fresh.AddComponent<FrameJournal>(&j, "fresh");  // never enabled yet: starts first
+    auto& again = f.world.CreateObject("again").AddComponent<FrameJournal>(&j, "again");
+    f.Run();  // `again` has started; now it is switched off
+    again.SetEnabled(false);
+    j.clear();
+
+    enabler.onUpdate = [&] {
+        fresh.SetActive(true);
+        again.SetEnabled(true);
+        enabler.onUpdate = nullptr;
+    };
+    f.Run();
+    EXPECT_EQ(j,
+              (Journal{"e.Update", "e.LateUpdate", "again.LateUpdate", "e.OnGUI", "again.OnGUI"}))
+        << "a started component enabled during the update pass joins from the next pass on; "
+           "one that never started waits for its Start";
+    j.clear();
+    f.Run();
+    EXPECT_EQ(j, (Journal{"fresh.Start", "e.Update", "fresh.Update", "again.Update", "e.LateUpdate",
+                          "fresh.LateUpdate", "again.LateUpdate", "e.OnGUI", "fresh.OnGUI",
+                          "again.OnGUI"}))
+        << "both run after the enabler, in the order in which it enabled them";
+}
+
+TEST(WorldFrame, WithinARankComponentsRunInTheOrderTheyWereLastEnabled) {
+    Journal j;
+    Frames f;
+    auto& a = f.world.CreateObject("a").AddComponent<Recorder>(&j, "a");
+    f.world.CreateObject("b").AddComponent<Recorder>(&j, "b");
+    f.world.CreateObject("early").AddComponent<RankedRecorder<-1>>(&j, "early");
+    f.Run();
+    a.SetEnabled(false);
+    a.SetEnabled(true);
+    j.clear();
+    f.world.RunUpdate();
+    EXPECT_EQ(j, (Journal{"early.Update", "b.Update", "a.Update"}))
+        << "the rank comes first; within it, enabled again means last";
+}
+
+TEST(WorldFrame, AComponentDisabledAndEnabledAgainDuringAPassKeepsItsTurnAndPlace) {
+    Journal j;
+    Frames f;
+    auto& first = f.world.CreateObject("first").AddComponent<Recorder>(&j, "first");
+    auto& second = f.world.CreateObject("second").AddComponent<Recorder>(&j, "second");
+    f.world.CreateObject("third").AddComponent<Recorder>(&j, "third");
+    f.Run();
+    first.onUpdate = [&](Recorder&) {
+        second.SetEnabled(false);
+        second.SetEnabled(true);
+    };
+    j.clear();
+    f.world.RunUpdate();
+    EXPECT_EQ(j, (Journal{"first.Update", "second.OnDisable", "second.OnEnable", "second.Update",
+                          "third.Update"}));
+    first.onUpdate = nullptr;
+    j.clear();
+    f.world.RunUpdate();
+    EXPECT_EQ(j, (Journal{"first.Update", "second.Update", "third.Update"}));
+}
+
+TEST(WorldFrame, AnUpdateThatTearsTheSceneDownAtOnceCallsNoDestroyedComponent) {
+    Journal j;
+    Frames f;
+    auto& wrecker = f.world.CreateObject("wrecker").AddComponent<RankedRecorder<-5>>(&j, "w");
+    f.world.CreateObject("victim").AddComponent<Recorder>(&j, "victim");
+    f.world.CreateObject("victim2").AddComponent<FrameJournal>(&j, "victim2");
+    f.Run();
+    wrecker.onUpdate = [&](Recorder&) { f.world.DestroySceneObjects(); };
+    j.clear();
+    f.Run();  // the wrecker goes too, during its own Update
+    EXPECT_EQ(j, (Journal{"w.Update", "w.OnDisable", "victim.OnDisable", "w.OnDestroy",
+                          "victim.OnDestroy"}));
+    EXPECT_TRUE(f.world.Roots().empty());
+    EXPECT_EQ(f.world.UpdateListSize(), 0u);
+}
+
+TEST(WorldFrame, StepsOverriddenThroughABaseOrOutOfReachAreCalledAndOthersAreNotListed) {
+    struct Idle : engine::Component {};
+    struct ThroughBase : Recorder {
+        using Recorder::Recorder;
+    };
+    class Protected : public engine::Component {
+    public:
+        explicit Protected(int* calls) : calls_(calls) {}
+
+    protected:
+        void LateUpdate() override { ++*calls_; }
+
+    private:
+        int* calls_;
+    };
+    Journal j;
+    int lateCalls = 0;
+    Frames f;
+    GameObject& obj = f.world.CreateObject("obj");
+    obj.AddComponent<Idle>();
+    obj.AddComponent<ThroughBase>(&j, "base");
+    obj.AddComponent<Protected>(&lateCalls);
+    f.Run();
+    EXPECT_EQ(Filter(j, "Update"), (Journal{"base.Update"}));
+    EXPECT_EQ(lateCalls, 1);
+    EXPECT_EQ(f.world.UpdateListSize(), 1u);
+    EXPECT_EQ(f.world.LateUpdateListSize(), 1u);
+    EXPECT_EQ(f.world.GuiListSize(), 0u);
+
+    // A component attached without its type takes part in every step.
+    obj.AttachComponent(std::make_unique<Idle>(), 0);
+    EXPECT_EQ(f.world.UpdateListSize(), 2u);
+    EXPECT_EQ(f.world.LateUpdateListSize(), 2u);
+    EXPECT_EQ(f.world.GuiListSize(), 1u);
+}
+
+TEST(World, AFailedStepNamesTheStepTheComponentTypeAndTheObjectsPath) {
+    struct Faulty : engine::Component {
+        Ref<Recorder> unset;
+        Ref<Recorder> gone;
+        void Start() override { (void)unset->Name(); }
+        void Update() override { (void)gone->Name(); }
+        void LateUpdate() override { throw 42; }  // not a std::exception: still caught
+    };
+    engine::LogCapture log;
+    Journal j;
+    Frames f;
+    GameObject& panel = f.world.CreateObject("Canvas").CreateChild("Panel");
+    auto& faulty = panel.AddComponent<Faulty>();
+    auto& doomed = f.world.CreateObject("doomed").AddComponent<Recorder>(&j, "doomed");
+    faulty.gone = doomed;
+    f.world.Destroy(doomed);
+    f.world.FlushDestroyed();
+    f.Run();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Start of Faulty on 'Canvas/Panel' failed: this Recorder reference "
+                             "is not set"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Update of Faulty on 'Canvas/Panel' failed: the Recorder this "
+                             "reference pointed to has been destroyed"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LateUpdate of Faulty on 'Canvas/Panel'"));
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries().back().context, "Panel");
 }
