@@ -137,6 +137,12 @@ TEST(FieldReader, EachProblemNamesItsPlace) {
         {R"({"mode": "Medium"})",
          "/c/mode: unknown value \"Medium\" (expected one of: Soft, Hard, NextScene)"},
         {R"({"mode": true})", "/c/mode: expected the name of a value (a string) or its number"},
+        {R"({"mode": 7})",
+         "/c/mode: 7 is not one of the values (expected one of: 0 (Soft), 1 (Hard), 2 "
+         "(NextScene))"},
+        {R"({"mode": -1})", "/c/mode: -1 is not one of the values"},
+        {R"({"mode": 3.0})", "/c/mode: 3 is not one of the values"},
+        {R"({"mode": 4294967296})", "/c/mode: 4294967296 is out of range for an integer"},
         {R"({"target": "ghost"})", "/c/target: no object has the id \"ghost\""},
         {R"({"target": 3})", "/c/target: expected the id of an object (a string) or null, got 3"},
         {R"({"mover": "a"})", "/c/mover: the object \"a\" ('A') has no Mover component"},
@@ -186,6 +192,9 @@ TEST(FieldWriter, WritesWhatTheReaderReadsBack) {
     Spawner& t = copyHolder.AddComponent<Spawner>();
     engine::FieldReadOptions read;
     read.findObject = [&a](std::string_view id) { return id == "id-A" ? &a : nullptr; };
+    // A file may not hold the unnamed value; a copy made in memory keeps it.
+    EXPECT_THROW(engine::ReadFields(data, "", Of(t), read), FieldError);
+    read.inMemoryCopy = true;
     engine::ReadFields(data, "", Of(t), read);
     EXPECT_EQ(t.armed, s.armed);
     EXPECT_EQ(t.count, s.count);

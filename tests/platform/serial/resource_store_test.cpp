@@ -91,6 +91,7 @@ TEST(ResourceStore, AMissingDataAssetIsEmptyAndAMalformedOneNamesFileAndPlace) {
     assets.Write("resources/Broken.json", R"({"volume": )");
     assets.Write("resources/List.json", R"([1, 2])");
     assets.Write("resources/Wrong.json", R"({"tracks": ["a", 3]})");
+    assets.Write("resources/Mode.json", R"({"mode": 9})");
     EXPECT_EQ(ErrorOf([&] { temp.Load<SoundSettings>("Extra"); })
                   .rfind("resources/Extra.json: /colume: unknown field \"colume\" (the asset "
                          "\"Extra\" has: volume, muted, title, mode, tracks)",
@@ -104,6 +105,10 @@ TEST(ResourceStore, AMissingDataAssetIsEmptyAndAMalformedOneNamesFileAndPlace) {
               "resources/List.json: expected an object, got an array of 2 values");
     EXPECT_EQ(ErrorOf([&] { temp.Load<SoundSettings>("Wrong"); }),
               "resources/Wrong.json: /tracks/1: expected a string, got 3");
+    EXPECT_EQ(ErrorOf([&] {
+                  temp.Load<SoundSettings>("Mode");
+              }).rfind("resources/Mode.json: /mode: 9 is not one of the values", 0),
+              0u);
 }
 
 TEST(ResourceStore, NamesCannotLeaveTheRoot) {

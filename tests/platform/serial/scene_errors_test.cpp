@@ -27,6 +27,8 @@ void WriteTemplates(const TempAssets& assets) {
     assets.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
     assets.Write("templates/Outer.json", R"({"name": "Outer", "children": [{"template": "Bad"}]})");
     assets.Write("templates/Syntax.json", R"({"name": "S",})");
+    assets.Write("templates/BadMode.json",
+                 R"({"name": "M", "components": [{"type": "Mover", "mode": -1}]})");
 }
 
 const Case kCases[] = {
@@ -48,6 +50,13 @@ const Case kCases[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "mode": "Medium"}]}]})",
      "scenes/case.json: /objects/0/components/0/mode: unknown value \"Medium\" (expected one of: "
      "Soft, Hard, NextScene)"},
+    {"enum number outside the values",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "mode": 7}]}]})",
+     "scenes/case.json: /objects/0/components/0/mode: 7 is not one of the values (expected one "
+     "of: 0 (Soft), 1 (Hard), 2 (NextScene))"},
+    {"enum number outside the values in a template",
+     R"({"objects": [{"name": "A", "children": [{"template": "BadMode"}]}]})",
+     "templates/BadMode.json: /components/0/mode: -1 is not one of the values"},
     {"dangling reference",
      R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C",
         "components": [{"type": "Spawner", "target": "ghost"}]}]}]})",
