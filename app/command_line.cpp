@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analytics/collector_settings.h"
+#include "platform/files/data_folder_lock.h"
 
 namespace app {
 
@@ -24,7 +25,8 @@ std::string UsageText() {
                       down presses at the pointer, the screen centre at start)
   --screen WxH        screen size in pixels (default 1080x1920)
   --scene NAME        start in this scene instead of build index 0
-  --data-dir DIR      the persistent data folder (preferences, analytics files)
+  --data-dir DIR      the persistent data folder (preferences, analytics files); one running
+                      game holds it, a second game on the same folder is refused
   --collector HOST[:PORT]
                       the analytics collector (HTTPS); without one the event files stay on disk
   --ca-file PATH      trust the collector certificates in this file (certificates are always
@@ -120,6 +122,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.scene = v;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            if (auto problem = engine::NotAFolderProblem(v)) return fail("--data-dir: " + *problem);
             o.dataDir = v;
         } else if (a == "--collector") {
             if (!value(v) || v.empty()) return fail("--collector needs HOST[:PORT]");
