@@ -1,10 +1,15 @@
 // Parsing and checking of the crowdrunner flags.
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <utility>
 
-#include <cstdio>
 #include "analytics/collector_settings.h"
+#include "platform/files/data_folder_lock.h"
 
 namespace app {
 
@@ -20,7 +25,8 @@ std::string UsageText() {
                       down presses at the pointer, the screen centre at start)
   --screen WxH        screen size in pixels (default 1080x1920)
   --scene NAME        start in this scene instead of build index 0
-  --data-dir DIR      the persistent data folder (preferences, analytics files)
+  --data-dir DIR      the persistent data folder (preferences, analytics files); one running
+                      game holds it, a second game on the same folder is refused
   --collector HOST[:PORT]
                       the analytics collector (HTTPS); without one the event files stay on disk
   --ca-file PATH      trust the collector certificates in this file (certificates are always
@@ -33,6 +39,33 @@ analyticsDelivered (analytics requests delivered during the run) and haptics (re
 haptics package).
 )";
 }
+
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+// "WxH" (or "WXH") with each side a whole number of pixels written in digits only, from 1 to
+// kMaxScreenSide; nothing for any other text.
+std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text) {
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 5) return std::nullopt;
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        int value = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+        if (value < 1 || value > kMaxScreenSide) return std::nullopt;
+        return value;
+    };
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto w = side(text.substr(0, x));
+    auto h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
@@ -72,20 +105,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             InputScriptResult script = ParseInputScript(v);
             if (!script.error.empty()) return fail("--input: " + script.error);
             o.input.insert(o.input.end(), script.events.begin(), script.events.end());
+            // Several scripts make one, in time order; at equal times the earlier flag's
+            // events come first.
+            std::stable_sort(
+                o.input.begin(), o.input.end(),
+                [](const ScriptedInput& a, const ScriptedInput& b) { return a.time < b.time; });
         } else if (a == "--screen") {
             if (!value(v)) return fail("--screen needs a value");
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
-                (x != 'x' && x != 'X') || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-                return fail("--screen: '" + v + "' is not a size WxH in pixels");
-            o.screenWidth = w;
-            o.screenHeight = h;
+            auto size = ParseScreenSize(v);
+            if (!size)
+                return fail("--screen: '" + v + "' is not a size WxH in pixels (each from 1 to " +
+                            std::to_string(kMaxScreenSide) + ", digits only)");
+            o.screenWidth = size->first;
+            o.screenHeight = size->second;
         } else if (a == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene needs a scene name");
             o.scene = v;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            if (auto problem = engine::NotAFolderProblem(v)) return fail("--data-dir: " + *problem);
             o.dataDir = v;
         } else if (a == "--collector") {
             if (!value(v) || v.empty()) return fail("--collector needs HOST[:PORT]");

@@ -2,14 +2,18 @@
 #include "app/headless.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <thread>
 
 #include "analytics/collector_settings.h"
 #include "app/built_in.h"
 #include "app/summary.h"
+#include "platform/app/application.h"
+#include "platform/files/data_folder_lock.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
 
@@ -43,11 +47,30 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
 
+    // The data folder is this game's alone before anything in it is opened: a second game on
+    // it stops here, having touched nothing.
+    std::filesystem::path dataDir = options.dataDir.empty()
+                                        ? engine::Application::DefaultPersistentDataPath()
+                                        : std::filesystem::path(options.dataDir);
+    engine::DataFolderClaim folder = engine::ClaimDataFolder(dataDir);
+    switch (folder.outcome) {
+        case engine::DataFolderOutcome::Held: break;
+        case engine::DataFolderOutcome::InUse:
+        case engine::DataFolderOutcome::NotAFolder:
+            engine::Log::Error("Cannot start: " + folder.message);
+            return 1;
+        case engine::DataFolderOutcome::CannotLock:
+            // Nothing can be kept there; the preference store says what is lost.
+            folder.message[0] = static_cast<char>(std::toupper(folder.message[0]));
+            engine::Log::Warning(folder.message + "; play goes on without holding it");
+            break;
+    }
+
     if (!options.collector.empty()) analytics::CollectorSettings::SetCollector(options.collector);
     if (!options.caFile.empty()) analytics::CollectorSettings::SetCaFile(options.caFile);
 
     engine::RuntimeOptions ro;
-    ro.dataDir = options.dataDir;
+    ro.dataDir = dataDir;
     ro.screenWidth = options.screenWidth;
     ro.screenHeight = options.screenHeight;
     engine::Runtime runtime(ro);

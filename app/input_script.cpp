@@ -1,6 +1,8 @@
 // Parser of the scripted input text.
 #include "app/input_script.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -26,6 +28,7 @@ bool ParsePosition(const std::string& text, glm::vec2& out) {
     double x = 0, y = 0;
     if (!ParseNumber(text.substr(0, comma), x) || !ParseNumber(text.substr(comma + 1), y))
         return false;
+    if (std::fabs(x) > kMaxPositionPixels || std::fabs(y) > kMaxPositionPixels) return false;
     out = glm::vec2(static_cast<float>(x), static_cast<float>(y));
     return true;
 }
@@ -66,7 +69,10 @@ InputScriptResult ParseInputScript(const std::string& text) {
                                      : ScriptedInput::Kind::Move;
             if (at != std::string::npos) {
                 glm::vec2 p;
-                if (!ParsePosition(argument, p)) return fail("expected a position X,Y in pixels");
+                if (!ParsePosition(argument, p))
+                    return fail(fmt::format("expected a position X,Y in pixels, each from {} to {}",
+                                            -static_cast<long>(kMaxPositionPixels),
+                                            static_cast<long>(kMaxPositionPixels)));
                 ev.position = p;
             } else if (ev.kind == ScriptedInput::Kind::Move) {
                 return fail("move needs a position: move@X,Y");

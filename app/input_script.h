@@ -27,6 +27,10 @@ struct InputScriptResult {
     std::string error;                  // names the bad item; empty when valid
 };
 
+// Pointer positions lie within this many pixels of the origin on each axis: far beyond any
+// screen, and exact as the engine's floats.
+inline constexpr double kMaxPositionPixels = 1000000.0;
+
 InputScriptResult ParseInputScript(const std::string& text);
 
 }  // namespace app

@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev uuid-dev libpugixml-dev libcpp-httplib-dev libssl-dev openssl
   libsdl2-dev libgl1-mesa-dri libepoxy-dev libimgui-dev libstb-dev
   libbullet-dev libtweeny-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds warning-free, runs the whole test suite, then builds
-# and runs it again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the build needs, builds warning-free, runs the whole test suite, runs each fuzz
+# target for a few seconds on its seed corpus, then builds and runs the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 # Both builds batch their sources (unity builds) so that a small machine finishes quickly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,9 @@ cmake --install build/test --prefix "$prefix" >/dev/null
 (cd / && "$prefix/bin/crowdrunner" --headless --scene KitDemo --seconds 1 \
    --data-dir "$prefix/data" >"$prefix/summary.json")
 grep -q '"scene":"KitDemo"' "$prefix/summary.json"
+
+echo "== fuzz the loaders and parsers (libFuzzer, a few seconds each)"
+./scripts/fuzz.sh 5
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCROWDRUNNER_SANITIZE=ON \

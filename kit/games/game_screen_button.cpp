@@ -134,6 +134,14 @@ void GameScreenButton::CanSkipLevelCompleted() {
     SetTextReceivesPointer(true);
 }
 
+void GameScreenButton::OnLoadGame() {
+    if (isDuplicate_) return;
+    // A load in place after the first tap was taken (a restart from any screen, whether or not
+    // that screen had let taps through yet) has no polled first tap left: the full-screen text
+    // takes the tap that starts the game.
+    if (!_isTheFirstInput) SetTextReceivesPointer(true);
+}
+
 void GameScreenButton::OnGameStart() {
     if (isDuplicate_) return;
     _isTheFirstInput = false;

@@ -78,6 +78,7 @@ public:
     void OnDestroy() override;
 
 protected:
+    void OnLoadGame() override;
     void OnGameStart() override;
     void OnGameOver() override;
     void OnLevelCompleted() override;

@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    // The gate of info and warning lines. A fault while loading the settings is passed on.
+    // The gate of info and warning lines.
     static bool ShowLines();
 
     template <class M>

@@ -1,7 +1,13 @@
 // Loading and caching of the kit settings record, and the privacy-consent preference.
+// A settings asset that cannot be read is reported once and replaced, for the rest of the
+// run, by a record with the construction values: the kit log and everything gated on the
+// settings keep working.
 #include "kit/services/kiv_setting.h"
 
+#include <fmt/format.h>
+
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "kit/services/kiv_log.h"
@@ -28,11 +34,22 @@ const KivSettingData& RecordOrDefaults() {
     return data ? *data : ConstructionValues();
 }
 
-void WarnLoadFault(std::string_view what) {
+// The record that stands in for an unreadable asset. It hangs on the runtime, so it goes with
+// the run, and the next run reads the asset again.
+struct DefaultSettingsInPlaceOfTheAsset {
+    KivSettingData record;
+};
+
+KivSettingData& UseDefaults(engine::Runtime& runtime, std::string_view fault) {
     // Written straight to the engine log: the gate of the kit log would need the very
     // settings that failed to load.
-    engine::Log::Warning(std::string(KivLog::PREFIX) +
-                         "Error getting Kiv Game Data: " + std::string(what));
+    engine::Log::Error(fmt::format(
+        "{}Error getting Kiv Game Data: the settings asset \"{}\" cannot be read ({}); the "
+        "default settings apply",
+        KivLog::PREFIX, KivSetting::ASSET_NAME, fault));
+    auto defaults = std::make_unique<DefaultSettingsInPlaceOfTheAsset>();
+    defaults->record.SetName(std::string(KivSetting::ASSET_NAME));
+    return runtime.Services().Set(std::move(defaults)).record;
 }
 
 }  // namespace
@@ -48,11 +65,9 @@ void KivSetting::InitializeKivSettingData() {
     try {
         kivSettingData_ = runtime->Resources().Load<KivSettingData>(ASSET_NAME);
     } catch (const std::exception& e) {
-        WarnLoadFault(e.what());
-        throw;
+        kivSettingData_ = &UseDefaults(*runtime, e.what());
     } catch (...) {
-        WarnLoadFault("unknown error");
-        throw;
+        kivSettingData_ = &UseDefaults(*runtime, "unknown error");
     }
 }
 

@@ -1,7 +1,8 @@
 // KivSetting: static access to the kit settings record and to the player's privacy consent.
 // The record is loaded from the resource store on first use and cached; the store owns it, so
 // the cache is a handle that reads as absent once the store has let the record go, and the
-// next access loads it again.
+// next access loads it again. An asset that cannot be read gives one error naming it, and a
+// record with the construction values stands in for it until the run ends.
 #pragma once
 
 #include <string>
@@ -22,7 +23,8 @@ public:
 
     // The settings record, loaded first when none is cached. nullptr when the resource store
     // has no "KivSetting" asset (asked again on the next access) or no runtime is running.
-    // A malformed asset logs a warning and the fault is passed on; nothing is cached then.
+    // A malformed or unreadable asset logs one error and gives the construction values for
+    // the rest of the run; it never raises.
     static KivSettingData* Instance();
 
     // True exactly when the stored consent value is 1.

@@ -133,6 +133,10 @@ fs::path Application::DefaultPersistentDataPath(std::string_view productName) {
     return DefaultPersistentDataPath(productName, std::getenv("XDG_DATA_HOME"), home.c_str());
 }
 
+fs::path Application::DefaultPersistentDataPath() {
+    return DefaultPersistentDataPath(CROWDRUNNER_PRODUCT_NAME);
+}
+
 fs::path Application::DefaultPersistentDataPath(std::string_view productName,
                                                 const char* xdgDataHome, const char* home) {
     // The product name is one folder, whatever it contains.

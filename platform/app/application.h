@@ -87,6 +87,9 @@ public:
     // $XDG_DATA_HOME/<product> when that variable holds an absolute path, else
     // ~/.local/share/<product>.
     static std::filesystem::path DefaultPersistentDataPath(std::string_view productName);
+    // The same for the product name baked into the build: the folder an Application made
+    // without a data folder uses.
+    static std::filesystem::path DefaultPersistentDataPath();
     // The same rule on given values; null or empty means unset. Without a home folder the
     // path is relative to the working folder.
     static std::filesystem::path DefaultPersistentDataPath(std::string_view productName,

@@ -23,7 +23,8 @@ namespace engine {
 // Why a preference file could not be opened for reading and writing.
 enum class PreferenceFileProblem {
     None,
-    // Not a database, corrupt, of another schema, or not openable at all: the file is bad.
+    // Not a database, corrupt, of another schema, refusing every write although this process
+    // may write it (marked read-only in its header), or not openable at all: the file is bad.
     Unusable,
     // A sound store that this process cannot write (the store is still returned for reading).
     ReadOnly,
@@ -43,7 +44,8 @@ public:
     };
 
     // Opens the store in `file`, creating the file and its table when missing. Checks that
-    // an existing file is a sound database (quick check) holding our table.
+    // an existing file is a sound database (full integrity check) holding our table, and that
+    // a file this process may write accepts writes.
     static OpenResult Open(const std::filesystem::path& file);
 
     ~SqlitePreferenceStore() override;

@@ -64,6 +64,7 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original,
         return std::to_string(targets.size() - 1);
     };
     FieldReadOptions read;
+    read.inMemoryCopy = true;
     read.findObject = [&](std::string_view token) -> GameObject* {
         std::size_t index = 0;
         auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), index);

@@ -189,7 +189,18 @@ public:
                                                JoinLimited(names, 16)));
         }
         if (v->is_number()) {
-            value = ToInt(*v, path);
+            int number = ToInt(*v, path);
+            bool named = std::any_of(entries.begin(), entries.end(),
+                                     [number](const EnumEntry& e) { return e.value == number; });
+            if (!named && !options_.inMemoryCopy) {
+                std::vector<std::string> values;
+                for (const EnumEntry& e : entries)
+                    values.push_back(fmt::format("{} ({})", e.value, e.name));
+                throw FieldError(
+                    path, fmt::format("{} is not one of the values (expected one of: {})", number,
+                                      JoinLimited(values, 16)));
+            }
+            value = number;
             return;
         }
         throw FieldError(path, Got("the name of a value (a string) or its number", *v));

@@ -47,6 +47,9 @@ struct FieldReadOptions {
     std::function<GameObject*(std::string_view id)> findObject;
     // Check each scene-wired event against its targets once read (files, not copies).
     bool checkWiredEvents = false;
+    // A copy made in memory: an enumeration number that names none of its values is kept as
+    // it is. Files may hold only the numbers of the values.
+    bool inMemoryCopy = false;
 };
 
 // Reads the members of a JSON object into the fields that `describe` lists; members that are

@@ -14,16 +14,21 @@ using nlohmann::json;
 
 namespace {
 
-// Follows the parser's events to know the path of each value and the keys seen in each
-// object being parsed.
-class DuplicateKeyGuard {
+// Follows the parser's events to know where each value stands and the keys seen in each
+// object being parsed. A container keeps only its own step from its parent (an index or a
+// key), so memory grows with the depth and the keys, and a path is built only for an error.
+class ParseGuard {
 public:
     bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
         switch (event) {
             case json::parse_event_t::object_start:
             case json::parse_event_t::array_start: {
+                if (frames_.size() >= kMaxJsonNesting)
+                    throw FieldError(PendingPath(),
+                                     fmt::format("arrays and objects nested deeper than {} levels",
+                                                 kMaxJsonNesting));
                 Frame frame;
-                frame.path = ChildPath();
+                frame.step = TakeStep();
                 frame.array = event == json::parse_event_t::array_start;
                 frames_.push_back(std::move(frame));
                 break;
@@ -36,47 +41,76 @@ public:
                 Frame& top = frames_.back();
                 std::string key = parsed.get<std::string>();
                 if (!top.keys.insert(key).second)
-                    throw FieldError(top.path, fmt::format("duplicate key \"{}\"", key));
+                    throw FieldError(PathOf(frames_.size()),
+                                     fmt::format("duplicate key \"{}\"", key));
                 top.key = std::move(key);
                 break;
             }
-            case json::parse_event_t::value: ChildPath(); break;
+            case json::parse_event_t::value:
+                if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
+                break;
         }
         return true;
     }
 
+    // The path of the value the parser is reading now (the one a number error is about).
+    std::string PendingPath() const { return PathOf(frames_.size()) + PendingStep(); }
+
 private:
     struct Frame {
-        std::string path;
+        std::string step;  // "/3" or "/key": where this container stands in its parent
         bool array = false;
         std::size_t next = 0;
         std::string key;
         std::set<std::string> keys;
     };
 
-    // The path of the value that starts now; advances the index inside arrays.
-    std::string ChildPath() {
+    // The path of the container at `depth` (0: the document).
+    std::string PathOf(std::size_t depth) const {
+        std::string path;
+        for (std::size_t i = 0; i < depth; ++i) path += frames_[i].step;
+        return path;
+    }
+
+    std::string PendingStep() const {
         if (frames_.empty()) return "";
-        Frame& top = frames_.back();
-        if (top.array) return top.path + "/" + std::to_string(top.next++);
-        return top.path + "/" + PathToken(top.key);
+        const Frame& top = frames_.back();
+        if (top.array) return "/" + std::to_string(top.next);
+        return "/" + PathToken(top.key);
+    }
+
+    // The step of the value that starts now; advances the index inside arrays.
+    std::string TakeStep() {
+        std::string step = PendingStep();
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
+        return step;
     }
 
     std::vector<Frame> frames_;
 };
 
+// The library's message without its "[json.exception.parse_error.101] " prefix.
+std::string LibraryMessage(const json::exception& e) {
+    std::string what = e.what();
+    if (std::size_t close = what.find("] ");
+        what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        what = what.substr(close + 2);
+    return what;
+}
+
 }  // namespace
 
 json ParseJsonText(const std::string& text) {
+    ParseGuard guard;
     try {
-        return json::parse(text, DuplicateKeyGuard());
+        return json::parse(text, [&guard](int depth, json::parse_event_t event, json& parsed) {
+            return guard(depth, event, parsed);
+        });
     } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        if (std::size_t close = what.find("] ");
-            what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw FieldError("", what);
+        throw FieldError("", LibraryMessage(e));
+    } catch (const json::exception& e) {
+        // A number beyond the range of a double, for one: the parser stopped at that value.
+        throw FieldError(guard.PendingPath(), LibraryMessage(e));
     }
 }
 

@@ -2,6 +2,7 @@
 // keys (which a plain parse would silently collapse) become FieldErrors with their place.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -11,8 +12,12 @@
 
 namespace engine {
 
+// Deepest nesting of arrays and objects in a scene, template or data file.
+inline constexpr std::size_t kMaxJsonNesting = 128;
+
 // Throws FieldError: an empty path for a file that cannot be read or does not parse, the
-// path of the object for a duplicate key.
+// path of the object for a duplicate key, the path of the value for a number beyond the range
+// of a double and for nesting deeper than kMaxJsonNesting.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 nlohmann::json ParseJsonText(const std::string& text);
 

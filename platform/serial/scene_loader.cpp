@@ -23,6 +23,10 @@ constexpr std::array<std::string_view, 2> kObjectCallerKeys = {"components", "ch
 constexpr std::array<std::string_view, 1> kInstanceCallerKeys = {"template"};
 constexpr std::array<std::string_view, 2> kComponentCallerKeys = {"type", "enabled"};
 
+// Deepest tree of objects a build makes, children and template instances counted together
+// (each file is also held to the JSON nesting limit, but a chain of templates is not).
+constexpr int kMaxObjectDepth = 100;
+
 class TreeBuilder {
 public:
     TreeBuilder(const ComponentRegistry& registry, std::filesystem::path templatesDir)
@@ -102,6 +106,15 @@ private:
 
     std::unique_ptr<GameObject> BuildEntry(const json& data, const std::string& path,
                                            Scope& scope) {
+        if (objectDepth_ >= kMaxObjectDepth)
+            throw FieldError(path, fmt::format("objects nested deeper than {} levels (children "
+                                               "and template instances counted together)",
+                                               kMaxObjectDepth));
+        struct DepthStep {
+            int& depth;
+            explicit DepthStep(int& d) : depth(d) { ++depth; }
+            ~DepthStep() { --depth; }
+        } step(objectDepth_);
         if (!data.is_object())
             throw FieldError(path,
                              fmt::format("expected an object, got {}", DescribeJsonValue(data)));
@@ -326,6 +339,7 @@ private:
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> templateStack_;
+    int objectDepth_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using app::ParseCommandLine;
 using app::ParseInputScript;
 using app::ScriptedInput;
@@ -47,6 +49,23 @@ TEST(CommandLine, RejectsBadValuesWithAMessageNamingThem) {
         {{"--input", "1:down@3"}, "X,Y"},
         {{"--input", "1:move"}, "move needs a position"},
         {{"--fast"}, "unknown option '--fast'"},
+        // Sizes: digits only, each side from 1 to 16384; nothing that wraps or carries a sign.
+        {{"--screen", "4294967396x100"}, "'4294967396x100' is not a size WxH"},
+        {{"--screen", "100x4294967396"}, "'100x4294967396'"},
+        {{"--screen", "+1080x1920"}, "'+1080x1920'"},
+        {{"--screen", "1080x+1920"}, "'1080x+1920'"},
+        {{"--screen", "-1080x1920"}, "'-1080x1920'"},
+        {{"--screen", " 1080x1920"}, "' 1080x1920'"},
+        {{"--screen", "1080x 1920"}, "'1080x 1920'"},
+        {{"--screen", "16385x100"}, "each from 1 to 16384"},
+        {{"--screen", "0100x100000"}, "'0100x100000'"},
+        {{"--screen", "x100"}, "'x100'"},
+        // Positions: finite and within a million pixels of the origin.
+        {{"--input", "1:down@1e39,0"}, "bad input item '1:down@1e39,0': expected a position X,Y"},
+        {{"--input", "1:up@0,-1e39"}, "each from -1000000 to 1000000"},
+        {{"--input", "1:move@1000001,0"}, "'1:move@1000001,0'"},
+        {{"--input", "1:down@inf,0"}, "'1:down@inf,0'"},
+        {{"--input", "1:down@nan,0"}, "'1:down@nan,0'"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -59,4 +78,39 @@ TEST(InputScript, EmptyTextIsNoInput) {
     auto r = ParseInputScript("   ");
     EXPECT_EQ(r.error, "");
     EXPECT_TRUE(r.events.empty());
+}
+
+TEST(CommandLine, ScreenSizesAtTheLimitsAreRead) {
+    for (const auto& [text, w, h] :
+         {std::tuple{"1x1", 1, 1}, std::tuple{"16384X16384", 16384, 16384},
+          std::tuple{"0720x1280", 720, 1280}}) {
+        auto r = ParseCommandLine({"--screen", text});
+        ASSERT_EQ(r.error, "") << text;
+        EXPECT_EQ(r.options.screenWidth, w) << text;
+        EXPECT_EQ(r.options.screenHeight, h) << text;
+    }
+}
+
+TEST(CommandLine, PositionsAtTheLimitsAreRead) {
+    auto r = ParseCommandLine({"--input", "1:down@-1000000,1000000 2:up@0.5,1e6"});
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.options.input.size(), 2u);
+    EXPECT_EQ(*r.options.input[0].position, glm::vec2(-1000000, 1000000));
+    EXPECT_EQ(*r.options.input[1].position, glm::vec2(0.5f, 1000000));
+}
+
+TEST(CommandLine, SeveralInputFlagsAreMergedByTime) {
+    auto r = ParseCommandLine(
+        {"--input", "2:up 0.5:down", "--input", "1:key:V 3:key:L", "--input", "2:move@1,2"});
+    ASSERT_EQ(r.error, "");
+    const auto& in = r.options.input;
+    ASSERT_EQ(in.size(), 5u);
+    const double times[] = {0.5, 1, 2, 2, 3};
+    for (std::size_t i = 0; i < in.size(); ++i) EXPECT_DOUBLE_EQ(in[i].time, times[i]) << i;
+    EXPECT_EQ(in[0].kind, ScriptedInput::Kind::Down);
+    EXPECT_EQ(in[1].key, engine::KeyCode::V);
+    // At equal times the earlier flag's event comes first.
+    EXPECT_EQ(in[2].kind, ScriptedInput::Kind::Up);
+    EXPECT_EQ(in[3].kind, ScriptedInput::Kind::Move);
+    EXPECT_EQ(in[4].key, engine::KeyCode::L);
 }

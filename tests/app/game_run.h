@@ -2,6 +2,9 @@
 // the JSON summary line it prints at exit.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +14,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace crtest {
 
@@ -38,5 +44,44 @@ inline RunResult RunGame(const std::string& args, const std::filesystem::path& e
         r.summary = nlohmann::json::parse(r.out.substr(lastLine), nullptr, false);
     return r;
 }
+
+// The game as a child process that runs until it ends or is killed (the destructor kills it).
+// Its standard output and error go to files.
+class GameProcess {
+public:
+    GameProcess(const std::vector<std::string>& args, const std::filesystem::path& out,
+                const std::filesystem::path& err) {
+        std::vector<std::string> all{CROWDRUNNER_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~GameProcess() { Kill(); }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+
+    // Ends the process the way a crash would: no quit path, no clean-up.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
 
 }  // namespace crtest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct SceneConfig {
     kit::EGameRestartMode restartMode = kit::EGameRestartMode::HardSceneReload;
     float delayBeforeCanRestart = 0.1f;
     bool handleRestart = false;
+    // Resource folder; empty: the game's own.
+    std::filesystem::path assets{};
 };
 
 // Counts the firings of one static event while it lives.
@@ -49,8 +52,8 @@ public:
 
     explicit TapScene(SceneConfig config = {})
         : config_(config),
-          runtime_(std::make_unique<engine::Runtime>(
-              testing_support::Options({.width = config.width, .height = config.height}))) {
+          runtime_(std::make_unique<engine::Runtime>(testing_support::Options(
+              {.assets = config.assets, .width = config.width, .height = config.height}))) {
         runtime_->Scenes().AddToBuild("Level", [cfg = config_] { return Build(cfg); });
     }
 
@@ -84,6 +87,8 @@ public:
     engine::Text& TapText() { return *Button().m_textRaycastTarget; }
     kit::EGameState State() { return Game().State(); }
     int SceneLoads() { return runtime_->Scenes().LoadCount(); }
+    // Every log line since the scene was made.
+    const engine::LogCapture& Log() const { return quiet_; }
 
     void Frame() { runtime_->Step(kFrame); }
     void Frames(int n) {

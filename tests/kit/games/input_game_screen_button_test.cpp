@@ -302,6 +302,62 @@ TEST(GameScreenButtonPhases, InPlaceRestartLetsAPressAnywhereStart) {
     EXPECT_FALSE(scene.Button().handleRestart);
 }
 
+// Restarts in place taken from every screen, including the level-completed screen before it
+// lets taps through (the retry button does not wait for it): the title is left with a tap,
+// also one outside the first-tap band.
+struct InPlaceRestartCase {
+    const char* name;
+    void (*reachScreen)(TapScene&);
+};
+std::ostream& operator<<(std::ostream& os, const InPlaceRestartCase& c) { return os << c.name; }
+
+class InPlaceRestart : public ::testing::TestWithParam<InPlaceRestartCase> {};
+
+TEST_P(InPlaceRestart, TheTitleIsLeftWithATap) {
+    TapScene scene(
+        SceneConfig{.restartMode = EGameRestartMode::ManageRestart, .delayBeforeCanRestart = 0.0f});
+    scene.Boot();
+    scene.StartWithTap();
+    GetParam().reachScreen(scene);
+    scene.Game().Restart();
+    scene.Frame();
+    ASSERT_EQ(scene.State(), EGameState::Main);
+    EXPECT_EQ(scene.SceneLoads(), 0);
+    EXPECT_TRUE(scene.TapText().RaycastTarget());
+
+    scene.Tap(540, 10);
+    EXPECT_EQ(scene.State(), EGameState::Play);
+
+    // And the cycle goes on: the next restart leaves a tap path too.
+    scene.Game().LevelCompleted();
+    scene.Frame();
+    scene.Game().Restart();
+    scene.Frame();
+    scene.Tap(540, 900);
+    EXPECT_EQ(scene.State(), EGameState::Play);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, InPlaceRestart,
+    ::testing::Values(InPlaceRestartCase{"LevelCompletedBeforeItLetsTapsThrough",
+                                         [](TapScene& s) {
+                                             s.Game().LevelCompleted();
+                                             s.Frames(3);
+                                         }},
+                      InPlaceRestartCase{"LevelCompletedAfterItLetsTapsThrough",
+                                         [](TapScene& s) {
+                                             s.Game().LevelCompleted();
+                                             s.Frame();
+                                             s.Button().CanSkipLevelCompleted();
+                                         }},
+                      InPlaceRestartCase{"GameOver",
+                                         [](TapScene& s) {
+                                             s.Game().GameOver();
+                                             s.Frame();
+                                         }},
+                      InPlaceRestartCase{"Play", [](TapScene& s) { s.Frames(3); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GameScreenButtonPhases, LevelCompletedIsLeftOnlyAfterCanSkipLevelCompleted) {
     TapScene scene(SceneConfig{.delayBeforeCanRestart = 0.0f});
     scene.Boot();
@@ -331,6 +387,26 @@ TEST(GameScreenButtonPhases, WithoutHandleRestartTheTapDoesNotRestart) {
 }
 
 // --- Single instance ----------------------------------------------------------------------
+
+// The session logs its moves through the kit log, whose gate reads the settings asset.
+TEST(GameScreenButtonWithUnreadableSettings, TheGameIsPlayedThroughAndOneErrorNamesTheAsset) {
+    testing_support::TempDir assets("unreadable-settings");
+    assets.Write("KivSetting.json", R"({"m_showKivGameKitLogInBuild": )");
+    TapScene scene(SceneConfig{.delayBeforeCanRestart = 0.0f, .assets = assets.Path()});
+    scene.Boot();
+    scene.StartWithTap();
+    scene.Game().GameOver();
+    scene.Frame();
+    scene.Tap(540, 900);
+    EXPECT_EQ(scene.SceneLoads(), 1);
+    scene.StartWithTap();
+    scene.Game().LevelCompleted();
+    EXPECT_EQ(scene.State(), EGameState::LevelCompleted);
+
+    const auto errors = scene.Log().Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("\"KivSetting\""), std::string::npos) << errors[0];
+}
 
 TEST(GameScreenButtonInstance, ASecondOneRemovesItsOwnObject) {
     TapScene scene;

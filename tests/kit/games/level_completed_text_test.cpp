@@ -2,6 +2,8 @@
 // the completion, and LevelLoader goes to the scene of the stored level.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <ostream>
 
 #include "kit/games/call_first_load_game_on_last_awake.h"
@@ -212,12 +214,12 @@ TEST_P(LoaderIndex, LogsTheLevelAndLoadsItsSceneOrASeededDraw) {
     EXPECT_EQ(rt.Scenes().ActiveScene().buildIndex, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoaderIndex,
-                         ::testing::Values(LoaderCase{"FirstLevel", 0, 1},
-                                           LoaderCase{"InsideTheLevels", 2, 4},
-                                           LoaderCase{"PastTheLevels", 3, 3},
-                                           LoaderCase{"FarPastTheLevels", 40, 4},
-                                           LoaderCase{"NegativeLevel", -1, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderIndex,
+    ::testing::Values(LoaderCase{"FirstLevel", 0, 1}, LoaderCase{"InsideTheLevels", 2, 4},
+                      LoaderCase{"PastTheLevels", 3, 3}, LoaderCase{"FarPastTheLevels", 40, 4},
+                      LoaderCase{"NegativeLevel", -1, 3},
+                      LoaderCase{"MostNegativeLevel", std::numeric_limits<int>::min(), 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -136,25 +136,79 @@ TEST_F(KitServices, AMissingAssetYieldsNothingAndTheKitKeepsWorking) {
     EXPECT_NE(KivSetting::Instance(), nullptr);
 }
 
-TEST_F(KitServices, ALoadFaultIsReportedOnEveryAttemptAndPassedOn) {
-    WriteAsset(R"({"m_showKivGameKitLogInBuild": "not a bool"})");
+// What a settings asset that cannot be read gives: no fault for the caller, the construction
+// values, and exactly one error line that names the asset and its file.
+struct UnreadableAsset {
+    const char* name;
+    const char* content;
+    const char* place;  // a piece of the error that points at what is wrong
+};
+std::ostream& operator<<(std::ostream& os, const UnreadableAsset& c) { return os << c.name; }
+
+class UnreadableSettings : public KitServices,
+                           public ::testing::WithParamInterface<UnreadableAsset> {};
+
+TEST_P(UnreadableSettings, GiveOneErrorNamingTheAssetAndTheDefaultsApply) {
+    WriteAsset(GetParam().content);
     Start();
     LogCapture capture;
 
-    std::string fault;
-    try {
-        KivSetting::Instance();
-    } catch (const engine::AssetError& e) {
-        fault = e.what();
-    }
-    ASSERT_FALSE(fault.empty()) << "a malformed settings asset must raise AssetError";
-    const std::string warning = std::string(kPrefix) + "Error getting Kiv Game Data: " + fault;
-    EXPECT_EQ(capture.Messages(LogLevel::Warning), std::vector<std::string>{warning});
+    kit::KivSettingData* data = nullptr;
+    ASSERT_NO_THROW(data = KivSetting::Instance());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Version(), "1.0");
+    EXPECT_FALSE(data->ShowKivGameKitLogInBuild());
+    EXPECT_FALSE(data->UseRating());
+    EXPECT_EQ(data->AppId(), "");
 
-    // Nothing was cached: the gated log call retries, reports again and passes the fault on.
-    EXPECT_THROW(KivLog::Log("x"), engine::AssetError);
-    EXPECT_EQ(capture.Messages(LogLevel::Warning), (std::vector<std::string>{warning, warning}));
+    // Every later access and every gated line is served by the same record: no fault, no
+    // second report.
+    EXPECT_NO_THROW(KivLog::Log("x"));
+    EXPECT_NO_THROW(KivLog::LogWarning("x"));
+    EXPECT_EQ(KivSetting::Instance(), data);
+    EXPECT_FALSE(KivSetting::ShowKivGameKitLogInBuild());
+
+    const auto errors = capture.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(capture.Messages());
+    const std::string& error = errors[0];
+    EXPECT_EQ(error.rfind(std::string(kPrefix) + "Error getting Kiv Game Data: ", 0), 0u) << error;
+    EXPECT_NE(error.find("\"KivSetting\""), std::string::npos) << error;
+    EXPECT_NE(error.find("KivSetting.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().place), std::string::npos) << error;
+    EXPECT_NE(error.find("the default settings apply"), std::string::npos) << error;
+    EXPECT_TRUE(capture.Messages(LogLevel::Warning).empty());
     EXPECT_TRUE(capture.Messages(LogLevel::Info).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSettings,
+    ::testing::Values(UnreadableAsset{"WrongType",
+                                      R"({"m_showKivGameKitLogInBuild": "not a bool"})",
+                                      "/m_showKivGameKitLogInBuild"},
+                      UnreadableAsset{"NotJson", "{ this is not json", "line 1"},
+                      UnreadableAsset{"CutShort", "[1, 2", "line 1"},
+                      UnreadableAsset{"UnknownField", R"({"m_showLog": true})", "m_showLog"},
+                      UnreadableAsset{"NotAnObject", "[true]", "expected an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitServices, DefaultsStandInForTheRunAndTheNextRunReadsTheAssetAgain) {
+    WriteAsset("[1, 2");
+    Start();
+    LogCapture capture;
+    kit::KivSettingData* defaults = KivSetting::Instance();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_FALSE(KivSetting::ShowKivGameKitLogInBuild());
+
+    // Mended during the run: this run keeps its defaults and reports nothing more.
+    WriteAsset(SettingsJson(true));
+    EXPECT_EQ(KivSetting::Instance(), defaults);
+    EXPECT_FALSE(KivSetting::ShowKivGameKitLogInBuild());
+    EXPECT_EQ(capture.Messages(LogLevel::Error).size(), 1u);
+
+    runtime_.reset();
+    Start();
+    EXPECT_TRUE(KivSetting::ShowKivGameKitLogInBuild());
+    EXPECT_EQ(capture.Messages(LogLevel::Error).size(), 1u);
 }
 
 TEST_F(KitServices, ErrorLinesNeverLoadTheSettings) {
@@ -176,7 +230,10 @@ TEST_F(KitServices, ErrorLinesNeverLoadTheSettings) {
     EXPECT_EQ(entries[1].context, "Context");
     EXPECT_EQ(entries[2].message, std::string(kPrefix) + "c 1");
 
-    EXPECT_THROW(KivLog::LogWarning("now it loads"), std::exception);
+    // A gated line loads it now: the one error of an unreadable asset, and no fault.
+    EXPECT_NO_THROW(KivLog::LogWarning("now it loads"));
+    EXPECT_EQ(capture.Messages(LogLevel::Error).size(), 4u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Error getting Kiv Game Data"));
 }
 
 TEST_F(KitServices, OnlyGatedLinesLoadTheSettings) {
@@ -198,17 +255,6 @@ TEST_F(KitServices, ARecordTheStoreDestroyedIsLoadedAgain) {
     EXPECT_FALSE(KivSetting::ShowKivGameKitLogInBuild());  // still the cached record
     rt.Resources().Unload("KivSetting");
     EXPECT_TRUE(KivSetting::ShowKivGameKitLogInBuild());
-}
-
-TEST_F(KitServices, AFaultIsRetriedUntilTheAssetLoads) {
-    WriteAsset("[1, 2");
-    Start();
-    LogCapture capture;
-    EXPECT_THROW(KivSetting::Instance(), engine::AssetError);
-    WriteAsset(SettingsJson(true));
-    ASSERT_NE(KivSetting::Instance(), nullptr);
-    EXPECT_TRUE(KivSetting::ShowKivGameKitLogInBuild());
-    EXPECT_EQ(capture.Messages(LogLevel::Warning).size(), 1u);
 }
 
 TEST(KivSettingAsset, TheShippedAssetLoadsAndShowsTheKitLog) {

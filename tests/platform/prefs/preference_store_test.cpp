@@ -401,3 +401,64 @@ TEST_F(SqlitePrefs, AFolderInPlaceOfTheFileIsMovedAsideNotDeleted) {
 }
 
 }  // namespace
+
+// Files damaged in ways that open without complaint: each is kept aside byte for byte, a fresh
+// store takes its place and persists, and one error names the file and what is wrong.
+struct DamagedFileCase {
+    const char* name;
+    // Damages the closed store file.
+    void (*damage)(std::string& bytes);
+    const char* problem;
+};
+std::ostream& operator<<(std::ostream& os, const DamagedFileCase& c) { return os << c.name; }
+
+class SqliteDamagedFile : public TempFolder,
+                          public ::testing::WithParamInterface<DamagedFileCase> {};
+
+TEST_P(SqliteDamagedFile, IsKeptAsideAndAFreshStorePersists) {
+    fs::path file = folder_ / "preferences.sqlite";
+    {
+        auto s = engine::OpenPreferenceStore(file);
+        s->SetInt("KivGame_Level", 7);
+        s->SetInt("KivAnalytics_GameCount", 31);
+        s->SetString("SelectedLanguageCode", "fr");
+    }
+    std::string bytes = ReadFile(file);
+    GetParam().damage(bytes);
+    WriteFile(file, bytes);
+
+    LogCapture log;
+    auto s = engine::OpenPreferenceStore(file);
+    ASSERT_NE(dynamic_cast<engine::SqlitePreferenceStore*>(s.get()), nullptr);
+    std::vector<std::string> errors = log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.Messages());
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().problem), std::string::npos) << errors[0];
+    std::vector<fs::path> aside = FilesStartingWith(folder_, "preferences.sqlite.corrupt-");
+    ASSERT_GE(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), bytes) << "the damaged file is kept byte for byte";
+
+    EXPECT_FALSE(s->HasKey("KivGame_Level")) << "a fresh store";
+    s->SetInt("KivAnalytics_GameCount", 1);
+    s.reset();
+    LogCapture again;
+    auto reopened = engine::OpenPreferenceStore(file);
+    EXPECT_EQ(reopened->GetInt("KivAnalytics_GameCount"), 1) << "the fresh store keeps writes";
+    EXPECT_TRUE(again.Messages(LogLevel::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteDamagedFile,
+    ::testing::Values(
+        // The write version in the header: above 2, SQLite reads the file but refuses writes.
+        DamagedFileCase{"HeaderMarkedReadOnly", [](std::string& b) { b[18] = 3; },
+                        "marked read-only"},
+        // One byte of a stored key: the quick check passes, the key index no longer matches.
+        DamagedFileCase{"OneByteOfAKeyChanged",
+                        [](std::string& b) {
+                            std::size_t at = b.find("KivAnalytics_GameCount");
+                            ASSERT_NE(at, std::string::npos);
+                            b[at + 3] = 'X';
+                        },
+                        "integrity check failed"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -137,6 +137,12 @@ TEST(FieldReader, EachProblemNamesItsPlace) {
         {R"({"mode": "Medium"})",
          "/c/mode: unknown value \"Medium\" (expected one of: Soft, Hard, NextScene)"},
         {R"({"mode": true})", "/c/mode: expected the name of a value (a string) or its number"},
+        {R"({"mode": 7})",
+         "/c/mode: 7 is not one of the values (expected one of: 0 (Soft), 1 (Hard), 2 "
+         "(NextScene))"},
+        {R"({"mode": -1})", "/c/mode: -1 is not one of the values"},
+        {R"({"mode": 3.0})", "/c/mode: 3 is not one of the values"},
+        {R"({"mode": 4294967296})", "/c/mode: 4294967296 is out of range for an integer"},
         {R"({"target": "ghost"})", "/c/target: no object has the id \"ghost\""},
         {R"({"target": 3})", "/c/target: expected the id of an object (a string) or null, got 3"},
         {R"({"mover": "a"})", "/c/mover: the object \"a\" ('A') has no Mover component"},
@@ -186,6 +192,9 @@ TEST(FieldWriter, WritesWhatTheReaderReadsBack) {
     Spawner& t = copyHolder.AddComponent<Spawner>();
     engine::FieldReadOptions read;
     read.findObject = [&a](std::string_view id) { return id == "id-A" ? &a : nullptr; };
+    // A file may not hold the unnamed value; a copy made in memory keeps it.
+    EXPECT_THROW(engine::ReadFields(data, "", Of(t), read), FieldError);
+    read.inMemoryCopy = true;
     engine::ReadFields(data, "", Of(t), read);
     EXPECT_EQ(t.armed, s.armed);
     EXPECT_EQ(t.count, s.count);
@@ -221,4 +230,60 @@ TEST(JsonFile, DuplicateKeysAndSyntaxErrorsNameTheirPlace) {
               "/2/j/0: duplicate key \"z\"");
     EXPECT_NE(problem("{\"a\": 1,\n \"b\" 2}").find("line 2, column"), std::string::npos);
     EXPECT_EQ(problem(R"({"a": {"b": 1}, "c": {"b": 1}})"), "no error");
+}
+
+namespace {
+
+std::string ParseProblem(const std::string& text) {
+    try {
+        engine::ParseJsonText(text);
+    } catch (const FieldError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::string Nested(std::size_t depth, const std::string& inner = "0") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+}  // namespace
+
+TEST(JsonFile, NestingUpToTheLimitParsesAndDeeperIsRefusedAtItsPlace) {
+    EXPECT_EQ(ParseProblem(Nested(engine::kMaxJsonNesting)), "no error");
+    std::string deeper = ParseProblem(Nested(engine::kMaxJsonNesting + 1));
+    std::string place;
+    for (std::size_t i = 0; i < engine::kMaxJsonNesting; ++i) place += "/0";
+    EXPECT_EQ(deeper, place + ": arrays and objects nested deeper than 128 levels");
+
+    // Objects count as arrays do, and the place follows the keys.
+    std::string objects;
+    for (std::size_t i = 0; i <= engine::kMaxJsonNesting; ++i) objects += R"({"k":)";
+    objects += "0" + std::string(engine::kMaxJsonNesting + 1, '}');
+    EXPECT_NE(ParseProblem(objects).find("/k/k/k: arrays and objects nested deeper"),
+              std::string::npos);
+}
+
+TEST(JsonFile, AHundredThousandNestedArraysAreRefusedWithoutGrowingWithTheirSquare) {
+    // 200 KB of nesting; a guard that kept the full path of every open container needed
+    // about 10 GB for it.
+    const std::size_t depth = 100000;
+    std::string text = R"({"objects":[{"name":"A","position":)" + Nested(depth) + "}]}";
+    std::string problem = ParseProblem(text);
+    EXPECT_EQ(problem.rfind("/objects/0/position/0/0/0", 0), 0u) << problem.substr(0, 80);
+    EXPECT_NE(problem.find("nested deeper than 128 levels"), std::string::npos);
+}
+
+TEST(JsonFile, ANumberBeyondTheRangeOfADoubleIsAnErrorAtItsPlace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"a": [1, 1e400]})", "/a/1: number overflow parsing '1e400'"},
+        {R"({"a": {"b~/": -1e400}})", "/a/b~0~1: number overflow parsing '-1e400'"},
+        {"1e400", "number overflow parsing '1e400'"},
+        {R"([0, 0, )" + std::string(400, '9') + "]", "/2: number overflow parsing '999"},
+    };
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(ParseProblem(text).rfind(message, 0), 0u)
+            << text << " gave " << ParseProblem(text);
+    // Tiny numbers are not beyond the range: they read as zero.
+    EXPECT_EQ(ParseProblem(R"({"a": 1e-400})"), "no error");
 }

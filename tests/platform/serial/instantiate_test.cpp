@@ -173,3 +173,13 @@ TEST(Instantiate, TemplatesComeFromTheTemplatesFolderNextToTheResources) {
     EXPECT_THROW(engine::InstantiateTemplate("Ghost"), engine::SceneLoadError);
     EXPECT_EQ(rt.GetWorld().Roots().size(), roots);
 }
+
+TEST(CloneDetached, ACopyKeepsAnEnumValueThatNamesNoneOfItsValues) {
+    engine::ComponentRegistry registry;
+    serial_test::RegisterTestComponents(registry);
+    GameObject original("Original");
+    original.AddComponent<Mover>().mode = static_cast<Mode>(7);
+    std::unique_ptr<GameObject> copy = engine::CloneDetached(original, registry);
+    ASSERT_NE(copy->GetComponent<Mover>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<Mover>()->mode, static_cast<Mode>(7));
+}

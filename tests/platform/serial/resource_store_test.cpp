@@ -91,6 +91,10 @@ TEST(ResourceStore, AMissingDataAssetIsEmptyAndAMalformedOneNamesFileAndPlace) {
     assets.Write("resources/Broken.json", R"({"volume": )");
     assets.Write("resources/List.json", R"([1, 2])");
     assets.Write("resources/Wrong.json", R"({"tracks": ["a", 3]})");
+    assets.Write("resources/Mode.json", R"({"mode": 9})");
+    assets.Write("resources/Huge.json", R"({"volume": 1e400})");
+    assets.Write("resources/Deep.json",
+                 R"({"tracks": )" + std::string(200, '[') + std::string(200, ']') + "}");
     EXPECT_EQ(ErrorOf([&] { temp.Load<SoundSettings>("Extra"); })
                   .rfind("resources/Extra.json: /colume: unknown field \"colume\" (the asset "
                          "\"Extra\" has: volume, muted, title, mode, tracks)",
@@ -104,6 +108,16 @@ TEST(ResourceStore, AMissingDataAssetIsEmptyAndAMalformedOneNamesFileAndPlace) {
               "resources/List.json: expected an object, got an array of 2 values");
     EXPECT_EQ(ErrorOf([&] { temp.Load<SoundSettings>("Wrong"); }),
               "resources/Wrong.json: /tracks/1: expected a string, got 3");
+    EXPECT_EQ(ErrorOf([&] {
+                  temp.Load<SoundSettings>("Mode");
+              }).rfind("resources/Mode.json: /mode: 9 is not one of the values", 0),
+              0u);
+    EXPECT_EQ(ErrorOf([&] { temp.Load<SoundSettings>("Huge"); }),
+              "resources/Huge.json: /volume: number overflow parsing '1e400'");
+    EXPECT_EQ(ErrorOf([&] {
+                  temp.Load<SoundSettings>("Deep");
+              }).rfind("resources/Deep.json: /tracks/0/0/0", 0),
+              0u);
 }
 
 TEST(ResourceStore, NamesCannotLeaveTheRoot) {

@@ -27,6 +27,9 @@ void WriteTemplates(const TempAssets& assets) {
     assets.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
     assets.Write("templates/Outer.json", R"({"name": "Outer", "children": [{"template": "Bad"}]})");
     assets.Write("templates/Syntax.json", R"({"name": "S",})");
+    assets.Write("templates/Huge.json", R"({"name": "H", "scale": [1e400, 1, 1]})");
+    assets.Write("templates/BadMode.json",
+                 R"({"name": "M", "components": [{"type": "Mover", "mode": -1}]})");
 }
 
 const Case kCases[] = {
@@ -48,6 +51,23 @@ const Case kCases[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "mode": "Medium"}]}]})",
      "scenes/case.json: /objects/0/components/0/mode: unknown value \"Medium\" (expected one of: "
      "Soft, Hard, NextScene)"},
+    {"enum number outside the values",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "mode": 7}]}]})",
+     "scenes/case.json: /objects/0/components/0/mode: 7 is not one of the values (expected one "
+     "of: 0 (Soft), 1 (Hard), 2 (NextScene))"},
+    {"enum number outside the values in a template",
+     R"({"objects": [{"name": "A", "children": [{"template": "BadMode"}]}]})",
+     "templates/BadMode.json: /components/0/mode: -1 is not one of the values"},
+    {"number beyond the range of a double",
+     R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})",
+     "scenes/case.json: /objects/0/position/1: number overflow parsing '1e400'"},
+    {"number beyond the range of a double in a component field",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": -1e999}]}]})",
+     "scenes/case.json: /objects/0/components/0/speed: number overflow parsing '-1e999'"},
+    {"number beyond the range of a double in a template",
+     R"({"objects": [{"name": "A", "children": [{"template": "Huge"}]}]})",
+     "templates/Huge.json: /scale/0: number overflow parsing '1e400' (in the instance of "
+     "template \"Huge\" at scenes/case.json: /objects/0/children/0)"},
     {"dangling reference",
      R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C",
         "components": [{"type": "Spawner", "target": "ghost"}]}]}]})",
@@ -208,4 +228,63 @@ TEST(SceneErrorsOutsideFiles, ABrokenSceneIsRefusedByTheRuntimeAndTheWorldStaysE
     EXPECT_EQ(rt.GetWorld().Roots()[0]->Name(), "Keep");
     EXPECT_EQ(Mover::Live(), 1);
     EXPECT_EQ(serial_test::Steps(), (std::vector<std::string>{"Awake Keep", "OnEnable Keep"}));
+}
+
+namespace {
+
+// `levels` objects each the only child of the one before, the last one carrying `innermost`.
+std::string NestedChildren(int levels, const std::string& innermost = R"({"name": "Leaf"})") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += innermost;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+std::string LoadProblem(const TempAssets& assets, const std::filesystem::path& file) {
+    engine::ComponentRegistry registry;
+    serial_test::RegisterTestComponents(registry);
+    try {
+        engine::LoadSceneFile(file, registry, assets.Templates());
+    } catch (const engine::SceneLoadError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST(SceneNesting, TenThousandNestedChildrenAreALoadErrorNamingFileAndPlace) {
+    TempAssets assets;
+    auto file = assets.Write("scenes/deep.json", R"({"objects": [)" + NestedChildren(10000) + "]}");
+    std::string problem = LoadProblem(assets, file);
+    EXPECT_EQ(problem.rfind("scenes/deep.json: /objects/0/children/0/children/0/", 0), 0u)
+        << problem.substr(0, 120);
+    EXPECT_NE(problem.find("nested deeper than 128 levels"), std::string::npos);
+}
+
+TEST(SceneNesting, DeepTreesWithinTheLimitsLoad) {
+    TempAssets assets;
+    auto file = assets.Write("scenes/deep.json", R"({"objects": [)" + NestedChildren(60) + "]}");
+    EXPECT_EQ(LoadProblem(assets, file), "no error");
+}
+
+TEST(SceneNesting, AChainOfTemplatesIsHeldToTheObjectDepthLimit) {
+    // Each template is well inside the nesting limit of its file; together they are not.
+    TempAssets assets;
+    assets.Write("templates/T3.json", NestedChildren(40));
+    assets.Write("templates/T2.json", NestedChildren(40, R"({"template": "T3"})"));
+    assets.Write("templates/T1.json", NestedChildren(40, R"({"template": "T2"})"));
+    auto file = assets.Write("scenes/chain.json", R"({"objects": [{"template": "T1"}]})");
+    std::string problem = LoadProblem(assets, file);
+    EXPECT_EQ(problem.rfind("templates/T3.json: /children/0/", 0), 0u) << problem;
+    EXPECT_NE(problem.find("objects nested deeper than 100 levels"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("(in the instance of template \"T3\" at templates/T2.json"),
+              std::string::npos)
+        << problem;
+    EXPECT_EQ(Mover::Live(), 0);
+
+    // Two of them fit.
+    auto shorter = assets.Write("scenes/shorter.json", R"({"objects": [{"template": "T2"}]})");
+    EXPECT_EQ(LoadProblem(assets, shorter), "no error");
 }

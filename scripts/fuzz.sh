@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in build/fuzz and runs each one for a few seconds on its seed corpus, so that a regression of
+# a fault they once found shows. New inputs go to a throw-away folder; the seeds stay as they
+# are. A crash leaves its input under build/fuzz/crashes/<target>/ and fails the script.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-5}
+jobs=$(nproc)
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCROWDRUNNER_FUZZ=ON -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
+cmake --build build/fuzz -j"$jobs"
+
+# Each target with its seed folders: the project's own files.
+declare -A seeds=(
+  [scene_loader]="assets/scenes assets/resources tests/platform/serial/fixtures/scenes tests/platform/serial/fixtures/templates"
+  [event_line]="fuzz/corpus/event_line"
+  [json_writer]="fuzz/corpus/json_writer"
+  [command_line]="fuzz/corpus/command_line"
+  [preference_store]="fuzz/corpus/preference_store"
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for target in scene_loader event_line json_writer command_line preference_store; do
+  mkdir -p "$work/$target" "build/fuzz/crashes/$target"
+  echo "== fuzz $target for ${seconds}s"
+  # shellcheck disable=SC2086
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="build/fuzz/crashes/$target/" \
+      "$work/$target" ${seeds[$target]} >"$work/$target.log" 2>&1; then
+    tail -n 40 "$work/$target.log"
+    echo "fuzz_$target failed; the input is under build/fuzz/crashes/$target/" >&2
+    status=1
+  else
+    grep -E "^stat::number_of_executed_units|^Done" "$work/$target.log" || true
+  fi
+done
+exit $status
