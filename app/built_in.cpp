@@ -2,6 +2,7 @@
 #include "app/built_in.h"
 
 #include "analytics/register_analytics_components.h"
+#include "kit/games/kit_session_port.h"
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
@@ -12,6 +13,7 @@
 #include "platform/serial/scene_loader.h"
 #include "platform/splines/register_spline_components.h"
 #include "platform/ui/register_ui_components.h"
+#include "ui/register_ui_screen_components.h"
 
 namespace app {
 
@@ -26,11 +28,14 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterRenderComponents(registry);
     engine::RegisterAnimComponents(registry);
     engine::RegisterPhysicsComponents(registry);
+    ui::RegisterUiScreenComponents(registry);
     kit::RegisterSessionComponents(registry);
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
     analytics::RegisterAnalyticsComponents(registry);
 }
+
+void InstallRuntimeServices(engine::Runtime& runtime) { kit::InstallSessionPort(runtime); }
 
 void RegisterBuiltInScenes(engine::Runtime& runtime) {
     std::filesystem::path assets = engine::FindAssetsRoot();

@@ -75,6 +75,7 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     ro.screenHeight = options.screenHeight;
     engine::Runtime runtime(ro);
     RegisterAllComponents(runtime.Components());
+    InstallRuntimeServices(runtime);
     RegisterBuiltInScenes(runtime);
 
     engine::Input& input = runtime.GetInput();

@@ -7,6 +7,7 @@
 #include "kit/services/haptic_manager.h"
 #include "kit/services/kiv_rating_manager.h"
 #include "kit/services/language.h"
+#include "kit/services/localized_screen_title.h"
 #include "kit/services/localized_text_mesh.h"
 #include "kit/services/localized_ui_text.h"
 #include "kit/services/quality.h"
@@ -22,6 +23,7 @@ void RegisterKitServiceComponents(engine::ComponentRegistry& registry) {
     registry.Register<Language>("Language");
     registry.Register<LocalizedUIText>("LocalizedUIText");
     registry.Register<LocalizedTextMesh>("LocalizedTextMesh");
+    registry.Register<LocalizedScreenTitle>("LocalizedScreenTitle");
     registry.Register<HapticManager>("HapticManager");
     registry.Register<HapticButton>("HapticButton");
     registry.Register<HapticFeedbacks_Button>("HapticFeedbacks_Button");

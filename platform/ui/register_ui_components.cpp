@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/pointer_event_trigger.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Button>("Button");
     registry.Register<PointerEventTrigger>("PointerEventTrigger");
+    registry.Register<InputField>("InputField");
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@ namespace engine {
 
 class ComponentRegistry;
 
-// Registers UIRect, Text, Image, CanvasGroup, Button and PointerEventTrigger.
+// Registers UIRect, Text, Image, CanvasGroup, Button, PointerEventTrigger and
+// InputField.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -1,24 +1,126 @@
-// The debug menu's open indicator.
+// The debug menu: its open indicator and its four operations.
 #include "ui/debug/kvt_debugger_behavior.h"
 
+#include <charconv>
+#include <exception>
+#include <optional>
+
+#include "platform/log/log.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/runtime/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/serial/instantiate.h"
+#include "ui/debug/fps_viewer.h"
+#include "ui/session/session_port.h"
 
 namespace ui {
+
+namespace {
+
+// The whole text as a decimal integer (an optional '-' and digits), or nothing.
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [last, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || last != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
 
 engine::Ref<KVTDebuggerBehavior> KVTDebuggerBehavior::instance_;
 
 KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() { return instance_.Get(); }
 
-void KVTDebuggerBehavior::Start() { instance_ = this; }
+void KVTDebuggerBehavior::Start() {
+    instance_ = this;
+    Bind(resetBinding_, m_buttonResetGame, [this] { ResetGame(); });
+    Bind(switchBinding_, m_buttonSwitchLevel, [this] { SwitchLevel(); });
+    Bind(fpsBinding_, m_enableFPS, [this] { EnableFPS(); });
+    Bind(closeBinding_, m_closeButton, [this] { Close(); });
 
-void KVTDebuggerBehavior::Close() {
-    if (instance_ == this) instance_.Reset();
-    engine::Destroy(GetGameObject());
+    SessionPort* session = Session();
+    CurrentLevel = session ? session->Level() + 1 : 1;
+    if (engine::InputField* field = m_textFieldLevel.Get()) {
+        field->SetText(std::to_string(CurrentLevel));
+        field->contentType = engine::InputContentType::IntegerNumber;
+        fieldBinding_ =
+            field->onValueChanged.Subscribe([this](const std::string& t) { NewLevelWrite(t); });
+    }
 }
 
 void KVTDebuggerBehavior::OnDestroy() {
     if (instance_ == this) instance_.Reset();
+    Unbind(resetBinding_);
+    Unbind(switchBinding_);
+    Unbind(fpsBinding_);
+    Unbind(closeBinding_);
+    if (engine::InputField* field = m_textFieldLevel.Get())
+        field->onValueChanged.Unsubscribe(fieldBinding_);
+}
+
+void KVTDebuggerBehavior::Bind(Binding& binding, const engine::Ref<engine::Button>& button,
+                               std::function<void()> action) {
+    binding.button = button;
+    if (engine::Button* b = button.Get()) binding.id = b->onClick.Subscribe(std::move(action));
+}
+
+void KVTDebuggerBehavior::Unbind(Binding& binding) {
+    if (engine::Button* b = binding.button.Get()) b->onClick.Unsubscribe(binding.id);
+    binding.button.Reset();
+}
+
+void KVTDebuggerBehavior::ResetGame() {
+    engine::Prefs().DeleteAll();
+    SessionPort* session = Session();
+    if (session) session->SetLevel(0);
+    if (!session || !session->ReloadGame())
+        engine::Log::Error(
+            "KVTDebuggerBehavior::ResetGame: the preferences are erased, but there is no Game "
+            "to reload the scene");
+}
+
+void KVTDebuggerBehavior::SwitchLevel() {
+    if (CurrentLevel < 1) {
+        engine::Log::ErrorFormat(
+            "KVTDebuggerBehavior::SwitchLevel: level {} refused, the first level is 1",
+            CurrentLevel);
+        return;
+    }
+    SessionPort* session = Session();
+    if (!session || !session->HasGame()) {
+        engine::Log::Error(
+            "KVTDebuggerBehavior::SwitchLevel: there is no Game to reload the scene");
+        return;
+    }
+    session->SetLevel(CurrentLevel - 1);
+    session->ReloadGame();
+}
+
+void KVTDebuggerBehavior::EnableFPS() {
+    if (FPSViewer* viewer = FPSViewer::Instance()) {
+        engine::Destroy(viewer->GetGameObject());
+        return;
+    }
+    if (m_fpsTemplate.empty()) {
+        engine::Log::Error("KVTDebuggerBehavior::EnableFPS: m_fpsTemplate is not set");
+        return;
+    }
+    try {
+        engine::InstantiateTemplate(m_fpsTemplate);
+    } catch (const std::exception& e) {
+        engine::Log::ErrorFormat("KVTDebuggerBehavior::EnableFPS: {}", e.what());
+    }
+}
+
+void KVTDebuggerBehavior::NewLevelWrite(const std::string& t) {
+    if (std::optional<int> level = WholeNumber(t)) CurrentLevel = *level;
+}
+
+void KVTDebuggerBehavior::Close() {
+    if (instance_ == this) instance_.Reset();
+    engine::Destroy(GetGameObject());
 }
 
 }  // namespace ui

@@ -1,26 +1,83 @@
-// KVTDebuggerBehavior: the debug menu. Its static Instance tells the rest of the program
-// whether the menu is open: set from the menu's first frame until it is closed or destroyed.
+// KVTDebuggerBehavior: the debug menu. It erases all stored progress, jumps to a typed level
+// and switches the frame-rate label on and off. Its static Instance tells the rest of the
+// program whether the menu is open: set from the menu's first frame until it is closed or
+// destroyed.
+//
+// The level field shows the level number the player sees (the stored 0-based level plus 1),
+// so confirming it untouched keeps the level. Text that is not a whole number leaves the
+// number as it was, and a number below 1 is refused.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/scene/component.h"
+#include "platform/serial/field_visitor.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 
 namespace ui {
 
 class KVTDebuggerBehavior : public engine::Component {
 public:
+    // The template (name under the templates folder) of the frame-rate label.
+    std::string m_fpsTemplate;
+    engine::Ref<engine::InputField> m_textFieldLevel;
+    engine::Ref<engine::Button> m_buttonSwitchLevel;
+    engine::Ref<engine::Button> m_buttonResetGame;
+    engine::Ref<engine::Button> m_enableFPS;
+    engine::Ref<engine::Button> m_closeButton;
+    // The level number typed in the field, as the player counts levels (1 is the first).
+    int CurrentLevel = 0;
+
+    void Describe(engine::FieldVisitor& f) override {
+        Component::Describe(f);
+        f("m_fpsTemplate", m_fpsTemplate);
+        f("m_textFieldLevel", m_textFieldLevel);
+        f("m_buttonSwitchLevel", m_buttonSwitchLevel);
+        f("m_buttonResetGame", m_buttonResetGame);
+        f("m_enableFPS", m_enableFPS);
+        f("m_closeButton", m_closeButton);
+        f.Action("ResetGame", [this] { ResetGame(); });
+        f.Action("SwitchLevel", [this] { SwitchLevel(); });
+        f.Action("EnableFPS", [this] { EnableFPS(); });
+        f.Action("Close", [this] { Close(); });
+    }
+
     // The open menu, or nullptr when none is open (a menu destroyed with its scene reads as
     // closed).
     static KVTDebuggerBehavior* Instance();
 
+    // Deletes every stored preference, sets the level to the first one and reloads the scene.
+    void ResetGame();
+    // Stores CurrentLevel (a level number of 1 or more) as the level and reloads the scene.
+    void SwitchLevel();
+    // Destroys the frame-rate label if there is one, else creates it from m_fpsTemplate.
+    void EnableFPS();
+    // Reads the field's text as the level number; anything but a whole number is ignored.
+    void NewLevelWrite(const std::string& t);
     // Gives up Instance and destroys the menu's scene object at the end of the frame.
     void Close();
 
-    // Before its first frame the menu becomes Instance.
+    // Before its first frame the menu becomes Instance, binds its buttons and fills the level
+    // field.
     void Start() override;
     void OnDestroy() override;
 
 private:
+    struct Binding {
+        engine::Ref<engine::Button> button;
+        engine::EventId id = 0;
+    };
+    void Bind(Binding& binding, const engine::Ref<engine::Button>& button,
+              std::function<void()> action);
+    void Unbind(Binding& binding);
+
+    Binding resetBinding_, switchBinding_, fpsBinding_, closeBinding_;
+    engine::EventId fieldBinding_ = 0;
+
     static engine::Ref<KVTDebuggerBehavior> instance_;
 };
 

@@ -12,8 +12,8 @@ TEST(RegisterUiComponents, EveryUiComponentIsCreatableUnderItsOwnTypeName) {
     engine::RegisterUiComponents(registry);
     engine::RegisterUiComponents(registry);  // registering twice is harmless
     engine::GameObject object("o");
-    for (const char* name :
-         {"UIRect", "Text", "Image", "CanvasGroup", "Button", "PointerEventTrigger"}) {
+    for (const char* name : {"UIRect", "Text", "Image", "CanvasGroup", "Button",
+                             "PointerEventTrigger", "InputField"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(registry.Contains(name));
         EXPECT_EQ(registry.AddTo(object, name).TypeName(), name);
