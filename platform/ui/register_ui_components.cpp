@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/pointer_event_trigger.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -17,6 +18,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Button>("Button");
+    registry.Register<InputField>("InputField");
     registry.Register<PointerEventTrigger>("PointerEventTrigger");
 }
 
