@@ -210,6 +210,8 @@ void Window::Present(const RenderTarget& content) {
     SDL_GL_SwapWindow(Sdl(window_));
 }
 
+void Window::Finish() { glFinish(); }
+
 std::string Window::GlDescription() const {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

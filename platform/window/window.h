@@ -49,6 +49,8 @@ public:
     void SetVsync(bool on);
     // Shows the content picture letterboxed in the window and swaps buffers.
     void Present(const RenderTarget& content);
+    // Waits until the GL driver has finished every command given so far (timing).
+    void Finish();
 
     glm::ivec2 ContentSize() const { return contentSize_; }
     // Window size in the units of mouse positions, and the drawable size in pixels.

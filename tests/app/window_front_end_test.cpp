@@ -70,13 +70,13 @@ int Row(const engine::RgbaPicture& p, float anchorY) {
     return static_cast<int>((1.0f - anchorY) * static_cast<float>(p.size.y));
 }
 
-class WindowRun : public ::testing::Test {
+class WindowRunOnGl : public ::testing::Test {
 protected:
     testing_support::TempDir dir{"window-run"};
     std::string DataDir() const { return (dir.Path() / "data").string(); }
 };
 
-TEST_F(WindowRun, ScreenshotsPictureTheContentAtTheMomentAsked) {
+TEST_F(WindowRunOnGl, ScreenshotsPictureTheContentAtTheMomentAsked) {
     const std::filesystem::path title = dir.Path() / "title.png";
     const std::filesystem::path playing = dir.Path() / "playing.png";
     GameRun a = RunGame(
@@ -106,7 +106,7 @@ TEST_F(WindowRun, ScreenshotsPictureTheContentAtTheMomentAsked) {
     EXPECT_EQ(LightPixels(p, Row(p, 0.7f), Row(p, 0.55f)), 0);
 }
 
-TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndFails) {
+TEST_F(WindowRunOnGl, WithoutADisplayItSaysSoInOneLineAndFails) {
     for (const char* env : {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
                             "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"}) {
         GameRun r = RunGame(env, "--scene KitDemo --seconds 1 --data-dir " + DataDir(), dir.Path());
@@ -118,7 +118,7 @@ TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndFails) {
     }
 }
 
-TEST_F(WindowRun, ClosingTheWindowTakesTheQuitPath) {
+TEST_F(WindowRunOnGl, ClosingTheWindowTakesTheQuitPath) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     app::ParseResult parsed = app::ParseCommandLine(
         {"--scene", "KitDemo", "--data-dir", DataDir(), "--input", "0.1:down 0.15:up 0.3:key:V"});

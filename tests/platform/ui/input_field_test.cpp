@@ -75,10 +75,11 @@ protected:
         rt.GetInput().KeyUp(key);
     }
 
+    // Before the runtime: a field still focused when the runtime goes ends its edit then.
+    std::vector<std::string> changes, ends;
     engine::Runtime rt{testing_support::Options()};
     InputField* field = nullptr;
     InputField* other = nullptr;
-    std::vector<std::string> changes, ends;
 };
 
 TEST_F(InputFieldTest, TypingNeedsTheFocusThatATapGives) {

@@ -1,6 +1,8 @@
 // A window on SDL's offscreen video driver (no display needed) with its OpenGL context, a
 // runtime with in-memory preferences at a small screen size, and a game view that draws the
-// runtime's scene; plus pixel reads of the drawn picture.
+// runtime's scene; plus pixel reads of the drawn picture. Suites that open a GL context end in
+// "OnGl": their processes run without leak checks, since the GL driver and SDL's D-Bus
+// connection keep allocations they never free.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +27,7 @@ namespace window_test {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-class GlTest : public testing::Test {
+class SceneOnGl : public testing::Test {
 protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);

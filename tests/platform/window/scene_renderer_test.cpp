@@ -22,7 +22,7 @@ glm::vec2 ScreenOf(const engine::Camera& camera, glm::vec3 world) {
     return glm::vec2(camera.WorldToScreenPoint(world, glm::vec2(kWidth, kHeight)));
 }
 
-TEST_F(GlTest, OpaqueObjectsOfOneMeshShareOneInstancedDraw) {
+TEST_F(SceneOnGl, OpaqueObjectsOfOneMeshShareOneInstancedDraw) {
     AddCamera();
     for (int i = 0; i < 40; ++i)
         AddMesh(MeshKind::Box, {i % 8 - 4.0f, i / 8 - 2.0f, 20.0f}, {0.8f, 0.2f, 0.2f, 1.0f});
@@ -41,7 +41,7 @@ TEST_F(GlTest, OpaqueObjectsOfOneMeshShareOneInstancedDraw) {
     EXPECT_EQ(view->Scene().Stats().instances, 166);
 }
 
-TEST_F(GlTest, ObjectAppearsInItsColourWhereTheCameraSeesIt) {
+TEST_F(SceneOnGl, ObjectAppearsInItsColourWhereTheCameraSeesIt) {
     engine::Camera& camera = AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
     // Light shining along the camera's view: the faces towards the camera are fully lit.
     engine::GameObject& sun = World().CreateObject("Sun");
@@ -60,7 +60,7 @@ TEST_F(GlTest, ObjectAppearsInItsColourWhereTheCameraSeesIt) {
     EXPECT_LT(between.r + between.g + between.b, 0.05f);
 }
 
-TEST_F(GlTest, UnlitSidesKeepAmbientLight) {
+TEST_F(SceneOnGl, UnlitSidesKeepAmbientLight) {
     engine::Camera& camera = AddCamera();
     // The light shines towards the camera: the face the camera sees is turned away from it.
     engine::GameObject& sun = World().CreateObject("Sun");
@@ -73,7 +73,7 @@ TEST_F(GlTest, UnlitSidesKeepAmbientLight) {
     EXPECT_LT(face.r, engine::SceneRenderer::kAmbient * 1.2f);
 }
 
-TEST_F(GlTest, TranslucentObjectsBlendOverOpaqueOnesAndInvisibleOnesAreSkipped) {
+TEST_F(SceneOnGl, TranslucentObjectsBlendOverOpaqueOnesAndInvisibleOnesAreSkipped) {
     engine::Camera& camera = AddCamera();
     World().CreateObject("Sun").AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
     // Created first, so a renderer that ignored alpha order would draw it first.
@@ -92,7 +92,7 @@ TEST_F(GlTest, TranslucentObjectsBlendOverOpaqueOnesAndInvisibleOnesAreSkipped) 
     EXPECT_EQ(stats.meshDraws, 2);
 }
 
-TEST_F(GlTest, MeshesUploadOncePerVersion) {
+TEST_F(SceneOnGl, MeshesUploadOncePerVersion) {
     AddCamera();
     engine::GameObject& track = World().CreateObject("Track");
     track.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
@@ -118,7 +118,7 @@ TEST_F(GlTest, MeshesUploadOncePerVersion) {
     EXPECT_EQ(view->Scene().Meshes().Size(), 0u);
 }
 
-TEST_F(GlTest, LabelsAreDrawnInTheirObjectsPlane) {
+TEST_F(SceneOnGl, LabelsAreDrawnInTheirObjectsPlane) {
     engine::Camera& camera = AddCamera();
     engine::GameObject& o = World().CreateObject("Count");
     o.GetTransform().SetPosition({0.0f, 0.0f, 5.0f});

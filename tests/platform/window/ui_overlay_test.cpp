@@ -21,10 +21,10 @@ public:
     void OnGUI(engine::DebugGui& gui) override { gui.Box({10.0f, 10.0f, 100.0f, 60.0f}, ""); }
 };
 
-class OverlayTest : public GlTest {
+class OverlayOnGl : public SceneOnGl {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
+        SceneOnGl::SetUp();
         AddCamera({0.05f, 0.05f, 0.1f, 1.0f});
     }
     // An object with a UIRect at fixed pixel corners (origin bottom-left).
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(OverlayTest, TextsAreDrawnInTheirRectangleWithTheirAlignment) {
+TEST_F(OverlayOnGl, TextsAreDrawnInTheirRectangleWithTheirAlignment) {
     engine::GameObject& left = Place("Left", {10.0f, 300.0f}, {260.0f, 360.0f});
     AddText(left, "Hi", engine::TextAnchor::MiddleLeft);
     engine::GameObject& centre = Place("Centre", {10.0f, 200.0f}, {260.0f, 260.0f});
@@ -79,7 +79,7 @@ TEST_F(OverlayTest, TextsAreDrawnInTheirRectangleWithTheirAlignment) {
     EXPECT_EQ(BrightPixels(0, 365, kWidth, 480), 0);
 }
 
-TEST_F(OverlayTest, LongTextsWrapInsideTheirWidth) {
+TEST_F(OverlayOnGl, LongTextsWrapInsideTheirWidth) {
     engine::GameObject& o = Place("Wrapped", {60.0f, 100.0f}, {210.0f, 400.0f});
     AddText(o, "one two three four five six", engine::TextAnchor::UpperCenter);
     Frame();
@@ -88,7 +88,7 @@ TEST_F(OverlayTest, LongTextsWrapInsideTheirWidth) {
     EXPECT_EQ(BrightPixels(212, 0, kWidth, kHeight), 0);
 }
 
-TEST_F(OverlayTest, CanvasGroupAlphaFadesEverythingUnderIt) {
+TEST_F(OverlayOnGl, CanvasGroupAlphaFadesEverythingUnderIt) {
     engine::GameObject& screen = Place("Screen", {0.0f, 0.0f}, {270.0f, 480.0f});
     auto& group = screen.AddComponent<engine::CanvasGroup>();
     engine::GameObject& label = Place("Label", {10.0f, 200.0f}, {260.0f, 260.0f}, &screen);
@@ -106,7 +106,7 @@ TEST_F(OverlayTest, CanvasGroupAlphaFadesEverythingUnderIt) {
     EXPECT_EQ(BrightPixels(0, 0, kWidth, kHeight, 0.2f), 0);
 }
 
-TEST_F(OverlayTest, ImagesShowTheirSpriteOrTheirColour) {
+TEST_F(OverlayOnGl, ImagesShowTheirSpriteOrTheirColour) {
     // A 2 x 2 red picture in the resource folder.
     std::vector<std::uint8_t> red(2 * 2 * 4);
     for (std::size_t i = 0; i < red.size(); i += 4) {
@@ -133,7 +133,7 @@ TEST_F(OverlayTest, ImagesShowTheirSpriteOrTheirColour) {
     EXPECT_GT(n.b, 0.95f);
 }
 
-TEST_F(OverlayTest, TextFieldsShowTheirTextOrPlaceholder) {
+TEST_F(OverlayOnGl, TextFieldsShowTheirTextOrPlaceholder) {
     engine::GameObject& o = Place("Field", {10.0f, 200.0f}, {260.0f, 260.0f});
     auto& field = o.AddComponent<engine::InputField>();
     field.SetColor({0.0f, 0.0f, 0.0f, 1.0f});
@@ -145,7 +145,7 @@ TEST_F(OverlayTest, TextFieldsShowTheirTextOrPlaceholder) {
     EXPECT_GT(BrightPixels(10, 200, 260, 260), 40);
 }
 
-TEST_F(OverlayTest, DebugPassAndHapticFlashAreDrawn) {
+TEST_F(OverlayOnGl, DebugPassAndHapticFlashAreDrawn) {
     World().CreateObject("Gui").AddComponent<BoxDrawer>();
     Frame();
     EXPECT_EQ(view->Overlay().Stats().guiCommands, 1);
@@ -165,7 +165,7 @@ TEST_F(OverlayTest, DebugPassAndHapticFlashAreDrawn) {
     EXPECT_LT(Pixel(2, kHeight / 2).r, 0.2f);
 }
 
-TEST_F(OverlayTest, RatePromptIsDrawnAsAModalDialog) {
+TEST_F(OverlayOnGl, RatePromptIsDrawnAsAModalDialog) {
     engine::GameObject& bg = Place("Background", {0.0f, 0.0f}, {270.0f, 480.0f});
     bg.AddComponent<engine::Image>().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
     engine::RatePromptConditions now{};
