@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/primitive_meshes.h"
 #include "platform/render/text_mesh.h"
 #include "platform/window/gl/gl_program.h"
 
@@ -94,6 +95,27 @@ void Store(InstanceData& out, const glm::mat4& world, const glm::vec4& color) {
     std::memcpy(out.color, glm::value_ptr(color), sizeof out.color);
 }
 
+// The round primitives as the window draws them: the same shapes with fewer segments than
+// the shared meshes, since a software renderer spends most of a crowded frame on vertices and
+// the objects are small on a phone's screen.
+const MeshData* DrawnMesh(const MeshBatch& batch) {
+    switch (batch.Key().kind) {
+        case MeshKind::Sphere: {
+            static const MeshData sphere = MakeSphereMesh(16, 10);
+            return &sphere;
+        }
+        case MeshKind::Capsule: {
+            static const MeshData capsule = MakeCapsuleMesh(16, 5);
+            return &capsule;
+        }
+        case MeshKind::Cylinder: {
+            static const MeshData cylinder = MakeCylinderMesh(16);
+            return &cylinder;
+        }
+        default: return batch.Mesh();
+    }
+}
+
 constexpr float kOpaqueAlpha = 0.999f;
 constexpr float kInvisibleAlpha = 0.002f;
 
@@ -158,7 +180,7 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     const auto batches = registry.Batches();
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const MeshBatch* batch = batches[b].get();
-        const MeshData* data = batch->Mesh();
+        const MeshData* data = DrawnMesh(*batch);
         const auto renderers = batch->Renderers();
         GpuMesh* gpu = data && !renderers.empty()
                            ? meshes_.Prepare(batch->Key(), *data, instanceBuffer_)
@@ -195,9 +217,17 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
             blended_.push_back({gpu, instances_.size() - 1, 1});
     }
 
+    // The instance buffer only grows: refilling it in place spares the driver a new
+    // allocation every frame.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
-                 instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
+    const std::size_t bytes = instances_.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
     glm::vec3 lightDirection = DefaultLightDirection();
     glm::vec3 lightColor(1.0f);

@@ -3,8 +3,9 @@
 // objects with alpha below 1 follow, blended, back to front, one instanced draw per run of
 // the same mesh; fully transparent objects are skipped. Shading is Lambert from the main
 // light plus an ambient term. Text labels (TextMesh) are quads of the UI font's glyphs in
-// their object's plane, readable from the side their forward axis points away from.
-// Needs a current GL context.
+// their object's plane, readable from the side their forward axis points away from. Spheres,
+// capsules and cylinders are drawn with 16 segments around (the shared meshes have 24): a
+// software renderer spends most of a crowded frame on vertices. Needs a current GL context.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<GlProgram> labelProgram_;
     MeshCache meshes_;
     unsigned instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;  // bytes
     unsigned labelVao_ = 0;
     unsigned labelBuffer_ = 0;
     std::vector<InstanceData> instances_;
