@@ -33,15 +33,25 @@ constexpr double kScreenshotShowInterval = 0.1;
 // Frames per second when the application sets no target.
 constexpr int kDefaultFrameRate = 60;
 
-// Sleeps until a frame that began at `start` has lasted one period of the target rate.
-void Pace(int targetFrameRate, double start) {
-    const int rate = targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate;
-    const double until = start + 1.0 / rate;
-    double now = engine::Window::Seconds();
-    if (until - now > 0.002)
-        std::this_thread::sleep_for(std::chrono::duration<double>(until - now - 0.001));
-    while (engine::Window::Seconds() < until) std::this_thread::yield();
-}
+// Paces frames to the target rate on a steady schedule: each frame ends one period after the
+// previous one did, so the time spent outside the frame (events, the swap) does not add up;
+// after a slow frame the schedule starts again from now instead of rushing to catch up.
+class FramePacer {
+public:
+    void Wait(int targetFrameRate) {
+        const int rate = targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate;
+        const double period = 1.0 / rate;
+        const double now = engine::Window::Seconds();
+        deadline_ = deadline_ == 0.0 ? now + period : deadline_ + period;
+        if (deadline_ < now) deadline_ = now;
+        if (deadline_ - now > 0.002)
+            std::this_thread::sleep_for(std::chrono::duration<double>(deadline_ - now - 0.001));
+        while (engine::Window::Seconds() < deadline_) std::this_thread::yield();
+    }
+
+private:
+    double deadline_ = 0.0;
+};
 
 }  // namespace
 
@@ -87,6 +97,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     if (!booted) return 1;
 
     ScriptedFeed feed(options.input);
+    FramePacer pacer;
     long frames = 0;
     long drawnFrame = -1;  // the frame the content picture shows
     long shownFrames = 0;
@@ -115,7 +126,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
             ++shownFrames;
         }
         if (hooks.afterFrame) hooks.afterFrame(window, frames);
-        if (!fixedStep) Pace(runtime.App().TargetFrameRate(), start);
+        if (!fixedStep) pacer.Wait(runtime.App().TargetFrameRate());
     }
     const double runSeconds = engine::Window::Seconds() - runStart;
     if (frames > 0 && shownFrames > 0)
