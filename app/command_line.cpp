@@ -31,6 +31,8 @@ std::string UsageText() {
                       the analytics collector (HTTPS); without one the event files stay on disk
   --ca-file PATH      trust the collector certificates in this file (certificates are always
                       verified)
+  --screenshot PATH   (window) write the last frame as a PNG when the run ends; the window
+                      then runs on the fixed 1/60 s step as fast as it can draw
   --help              this text
 
 A headless run prints one JSON line at exit: scene, buildIndex, state, level, levelId, frames,
@@ -130,6 +132,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!analytics::CollectorSettings::IsValidHost(v))
                 return fail("--collector: '" + v + "' is not HOST[:PORT] (no scheme, no path)");
             o.collector = v;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            o.screenshot = v;
         } else if (a == "--ca-file") {
             if (!value(v) || v.empty()) return fail("--ca-file needs a file");
             o.caFile = v;
@@ -137,6 +142,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.headless && !o.screenshot.empty())
+        return fail("--screenshot pictures the window: it cannot go with --headless");
     return r;
 }
 

@@ -23,6 +23,8 @@ struct Options {
     // CA certificates that the collector's certificate is checked against (tests, local
     // collectors); empty: the system's.
     std::string caFile;
+    // Window runs: write the last frame here as a PNG; the window then runs on the fixed step.
+    std::string screenshot;
     bool help = false;
 };
 

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/headless.h"
-#include "platform/log/log.h"
+#include "app/window_front_end.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,13 +18,6 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
-    if (!parsed.options.headless) {
-        // The window front end comes with its own build; until then the game runs headless,
-        // paced to the wall clock like a window would be.
-        engine::Log::Warning(
-            "this build has no window front end yet: running headless in real time");
-        parsed.options.headless = true;
-        parsed.options.realtime = true;
-    }
+    if (!parsed.options.headless) return app::RunWindow(parsed.options, std::cout, std::cerr);
     return app::RunHeadless(parsed.options, std::cout);
 }

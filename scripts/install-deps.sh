@@ -8,7 +8,8 @@ packages=(
   libsqlite3-dev libfmt-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev uuid-dev libpugixml-dev libcpp-httplib-dev libssl-dev openssl
-  libsdl2-dev libgl1-mesa-dri libepoxy-dev libimgui-dev libstb-dev
+  libsdl2-dev libgl1-mesa-dri libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
+  xvfb xauth
   libbullet-dev libtweeny-dev
   clang libclang-rt-14-dev
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the game and runs it. Arguments go to crowdrunner;
-# without any, it plays the kit's sample scene headless with a scripted tap.
+# without any, it opens the window on the stored level, or, without a display, plays the
+# first scene headless with a scripted tap and says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,10 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$(nproc)" --target crowdrunner crowdrunner-collector
 
 if [ $# -eq 0 ]; then
-  set -- --headless --scene KitDemo --seconds 3 --input "0.5:down 0.55:up 2:key:V"
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec build/release/crowdrunner
+  fi
+  echo "run-game: no display (DISPLAY and WAYLAND_DISPLAY are not set): playing headless" >&2
+  set -- --headless --seconds 3 --input "0.5:down 0.55:up"
 fi
 exec build/release/crowdrunner "$@"

@@ -3,12 +3,15 @@
 # target for a few seconds on its seed corpus, then builds and runs the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # Both builds batch their sources (unity builds) so that a small machine finishes quickly.
+# The tests run under a virtual X server (Xvfb), so the window's tests have a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
+# A virtual X server for the window tests, big enough for the portrait window.
+xvfb=(xvfb-run -a -s "-screen 0 1280x2000x24")
 common=(-DCROWDRUNNER_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
 
 echo "== format check"
@@ -17,7 +20,7 @@ echo "== format check"
 echo "== build and test"
 cmake -S . -B build/test "${common[@]}" >/dev/null
 cmake --build build/test -j"$jobs"
-ctest --test-dir build/test --output-on-failure -j"$jobs"
+"${xvfb[@]}" ctest --test-dir build/test --output-on-failure -j"$jobs"
 
 echo "== install, then play the installed game from another folder"
 prefix=$(mktemp -d)
@@ -35,4 +38,4 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCROWDRUNNER_SANITIZE=ON 
   -DCROWDRUNNER_BENCH=OFF "${common[@]}" >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+  "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j"$jobs"

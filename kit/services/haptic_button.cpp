@@ -10,7 +10,7 @@ void HapticButton::Start() {
     m_button = GetComponent<engine::Button>();
     m_image = GetComponent<engine::Image>();
     if (m_button)
-        clickId_ = m_button->onClick.Subscribe([this] { SwitchHaptic(); });
+        m_button->onClick.Subscribe(*this, [this] { SwitchHaptic(); });
     else
         KivLog::LogErrorFormat("HapticButton on '{0}' needs a Button on its object",
                                GetGameObject().Name());
@@ -18,12 +18,6 @@ void HapticButton::Start() {
         KivLog::LogErrorFormat("HapticButton on '{0}' needs an Image on its object",
                                GetGameObject().Name());
     SetIcon();
-}
-
-void HapticButton::OnDestroy() {
-    if (engine::Button* button = m_button.Get(); button && clickId_ != 0)
-        button->onClick.Unsubscribe(clickId_);
-    clickId_ = 0;
 }
 
 void HapticButton::SwitchHaptic() {

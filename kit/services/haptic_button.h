@@ -32,12 +32,10 @@ public:
 
     // Takes the button and image of its object, listens to the clicks, shows the icon.
     void Start() override;
-    void OnDestroy() override;
 
 private:
     engine::Ref<engine::Button> m_button;
     engine::Ref<engine::Image> m_image;
-    engine::EventId clickId_ = 0;
     HapticManagerAccess manager_;
 };
 

@@ -12,13 +12,7 @@ void HapticFeedbacks_Button::Awake() {
                                GetGameObject().Name());
         return;
     }
-    clickId_ = button_->onClick.Subscribe([this] { Vibrate(); });
-}
-
-void HapticFeedbacks_Button::OnDestroy() {
-    if (engine::Button* button = button_.Get(); button && clickId_ != 0)
-        button->onClick.Unsubscribe(clickId_);
-    clickId_ = 0;
+    button_->onClick.Subscribe(*this, [this] { Vibrate(); });
 }
 
 void HapticFeedbacks_Button::Vibrate() {

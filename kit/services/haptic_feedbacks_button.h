@@ -24,11 +24,9 @@ public:
 
     // Adds Vibrate to the button's click listeners; removes it when destroyed.
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Ref<engine::Button> button_;
-    engine::EventId clickId_ = 0;
     HapticManagerAccess manager_;
 };
 

@@ -6,12 +6,7 @@
 namespace kit {
 
 void SessionHapticFeedback::Start() {
-    if (subscription_ == 0) subscription_ = event_.Subscribe([this] { Vibrate(); });
-}
-
-void SessionHapticFeedback::OnDestroy() {
-    if (subscription_ != 0) event_.Unsubscribe(subscription_);
-    subscription_ = 0;
+    event_.Subscribe(*this, [this] { Vibrate(); });
 }
 
 void SessionHapticFeedback::Vibrate() {

@@ -16,7 +16,6 @@ public:
     void Vibrate();
 
     void Start() override;
-    void OnDestroy() override;
 
 protected:
     SessionHapticFeedback(engine::Event<>& event, kit::Haptic type, const char* typeName)
@@ -26,7 +25,6 @@ private:
     engine::Event<>& event_;
     kit::Haptic type_;
     const char* typeName_;
-    engine::EventId subscription_ = 0;
     HapticManagerAccess manager_;
 };
 

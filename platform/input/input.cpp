@@ -35,6 +35,8 @@ void Input::EndFrame() {
     upThisFrame_ = false;
     keysDown_.clear();
     keysUp_.clear();
+    typed_.clear();
+    pointerBlocked_ = false;
 }
 
 }  // namespace engine

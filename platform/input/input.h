@@ -3,6 +3,8 @@
 #pragma once
 
 #include <set>
+#include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -14,13 +16,19 @@ class Input {
 public:
     // Reading, for components.
     glm::vec2 MousePosition() const { return pointer_; }
-    bool GetMouseButtonDown(int button = 0) const { return button == 0 && downThisFrame_; }
-    bool GetMouseButton(int button = 0) const { return button == 0 && held_; }
-    bool GetMouseButtonUp(int button = 0) const { return button == 0 && upThisFrame_; }
+    bool GetMouseButtonDown(int button = 0) const {
+        return button == 0 && downThisFrame_ && !pointerBlocked_;
+    }
+    bool GetMouseButton(int button = 0) const { return button == 0 && held_ && !pointerBlocked_; }
+    bool GetMouseButtonUp(int button = 0) const {
+        return button == 0 && upThisFrame_ && !pointerBlocked_;
+    }
     bool GetKeyDown(KeyCode key) const { return keysDown_.count(key) > 0; }
     bool GetKey(KeyCode key) const { return keysHeld_.count(key) > 0; }
     bool GetKeyUp(KeyCode key) const { return keysUp_.count(key) > 0; }
-    bool AnyKeyDown() const { return !keysDown_.empty() || downThisFrame_; }
+    bool AnyKeyDown() const { return !keysDown_.empty() || GetMouseButtonDown(0); }
+    // The characters typed this frame (UTF-8), for text fields.
+    const std::string& InputString() const { return typed_; }
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
 
@@ -31,6 +39,13 @@ public:
     void PointerUp(glm::vec2 position);
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
+    void TextInput(std::string_view utf8) { typed_.append(utf8); }
+
+    // A modal overlay (a dialog over the scene) takes the pointer for the rest of this frame:
+    // the button reads as neither pressed, held nor released until the frame ends. The
+    // overlay reads the pointer before it blocks it.
+    void BlockPointerThisFrame() { pointerBlocked_ = true; }
+    bool PointerBlocked() const { return pointerBlocked_; }
     // Clears the "this frame" flags; the runtime calls it once a frame is over.
     void EndFrame();
 
@@ -39,7 +54,9 @@ private:
     bool held_ = false;
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;
+    bool pointerBlocked_ = false;
     std::set<KeyCode> keysDown_, keysHeld_, keysUp_;
+    std::string typed_;
     int width_ = 1080;
     int height_ = 1920;
 };

@@ -19,6 +19,7 @@
 #include "platform/serial/component_registry.h"
 #include "platform/ui/debug_gui.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rate_prompt_dialog.h"
 
 namespace engine {
 
@@ -63,6 +64,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
+    // The rate prompt's dialog is modal: it takes the pointer before the UI sees it.
+    AddSystem(std::make_unique<RatePromptDialog>());
     AddSystem(std::make_unique<EventSystem>());
     AddSystem(std::make_unique<PhysicsSystem>());
     AddSystem(std::make_unique<CameraBrain>());

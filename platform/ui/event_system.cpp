@@ -95,6 +95,11 @@ void EventSystem::BeforeUpdate(Runtime& runtime) {
     Process(runtime.GetInput(), runtime.GetWorld());
 }
 
+EventSystem* EventSystem::Current() {
+    Runtime* runtime = Runtime::TryCurrent();
+    return runtime ? runtime->GetSystem<EventSystem>() : nullptr;
+}
+
 void EventSystem::Shutdown(Runtime& runtime) {
     (void)runtime;
     hovered_.Reset();

@@ -35,6 +35,12 @@ public:
     GameObject* PressedObject() const { return pressObject_.Get(); }
     bool IsPressing() const { return pressing_; }
 
+    // The object that has the keyboard focus (a text field being edited), or nullptr.
+    GameObject* SelectedObject() const { return selected_.Get(); }
+    void SetSelectedObject(GameObject* object) { selected_ = object; }
+    // The event system of the live runtime, or nullptr.
+    static EventSystem* Current();
+
     // Sends one event to the target's active and enabled components that handle its type, in
     // component order; an exception in a handler is logged. False when none handled it.
     static bool Send(GameObject& target, PointerEventType type, const PointerEventData& data);
@@ -53,6 +59,7 @@ private:
     glm::vec2 pressPosition_{0.0f};
     Ref<GameObject> pressObject_;
     Ref<GameObject> clickObject_;
+    Ref<GameObject> selected_;
 };
 
 }  // namespace engine

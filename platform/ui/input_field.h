@@ -1,13 +1,21 @@
-// InputField: a one-line UI text box. It holds the text, the kind of content it accepts and a
-// value-changed event that fires whenever the text changes. The front end draws it and types
-// into it through SetText.
+// InputField: a one-line text field. A press on it gives it the keyboard focus (one field at a
+// time has it); a press elsewhere, Return or Escape takes the focus away. While focused it
+// takes the characters typed each frame (Input::InputString) and Backspace. The content type
+// limits what it accepts: Standard takes any printable character, IntegerNumber digits with
+// one leading minus sign. Every change of the text fires onValueChanged with the new text; the
+// end of an edit fires onEndEdit. It is a Graphic: its colour fills its rectangle (the
+// background), and the window draws the text (or the placeholder while empty) over it.
 #pragma once
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/core/event.h"
+#include "platform/core/ref.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/pointer_event.h"
+#include "platform/ui/text.h"
 
 namespace engine {
 
@@ -15,29 +23,73 @@ enum class InputContentType { Standard, IntegerNumber };
 
 template <>
 struct EnumNames<InputContentType> {
-    static constexpr std::array<EnumEntry, 2> entries{{
-        {"Standard", 0},
-        {"IntegerNumber", 1},
-    }};
+    static constexpr std::array<EnumEntry, 2> entries{{{"Standard", 0}, {"IntegerNumber", 1}}};
 };
 
-class InputField : public Graphic {
+class InputField : public Graphic, public PointerHandler {
 public:
-    std::string text;
-    InputContentType contentType = InputContentType::Standard;
-    int fontSize = 14;  // pixels
-    // Fired with the new text after every change made through SetText.
-    Event<const std::string&> onValueChanged;
+    InputField();
+    ~InputField() override;
 
     void Describe(FieldVisitor& fields) override;
+    void Update() override;
+    void OnDisable() override;
 
-    const std::string& GetText() const { return text; }
-    // Replaces the text; fires onValueChanged when it differs from the current one.
-    void SetText(std::string value);
+    const std::string& GetText() const { return text_; }
+    // Keeps what the content type accepts, up to the character limit; fires onValueChanged
+    // when the text changes.
+    void SetText(std::string_view text);
+    void SetTextWithoutNotify(std::string_view text);
 
-    // Whether `value` is text the field accepts as typed content: anything for Standard; an
-    // optional leading '-' followed by digits (or nothing yet) for IntegerNumber.
-    static bool Accepts(InputContentType type, const std::string& value);
+    InputContentType ContentType() const { return contentType_; }
+    // Also trims the current text to what the new type accepts (without notifying).
+    void SetContentType(InputContentType type);
+    // Characters (code points) at most; 0: no limit.
+    int CharacterLimit() const { return characterLimit_; }
+    void SetCharacterLimit(int limit);
+
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool on);
+
+    // Look, for the window.
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size) { fontSize_ = size; }
+    glm::vec4 TextColor() const { return textColor_; }
+    void SetTextColor(glm::vec4 color) { textColor_ = color; }
+    const std::string& Placeholder() const { return placeholder_; }
+    void SetPlaceholder(std::string text) { placeholder_ = std::move(text); }
+    TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
+
+    bool IsFocused() const;
+    void ActivateInputField();
+    void DeactivateInputField();
+    // The field with the keyboard focus, or nullptr.
+    static InputField* Focused();
+
+    Event<std::string> onValueChanged;
+    Event<std::string> onEndEdit;
+
+    // What `type` keeps of `text`, at most `limit` code points (0: any number).
+    static std::string Filter(std::string_view text, InputContentType type, int limit);
+
+    bool HandlesPointer(PointerEventType type) const override;
+    void OnPointerEvent(PointerEventType type, const PointerEventData& data) override;
+
+private:
+    void Apply(std::string text);
+
+    std::string text_;
+    InputContentType contentType_ = InputContentType::Standard;
+    int characterLimit_ = 0;
+    bool interactable_ = true;
+    int fontSize_ = 36;
+    glm::vec4 textColor_{0.1f, 0.1f, 0.1f, 1.0f};
+    std::string placeholder_;
+    TextAnchor alignment_ = TextAnchor::MiddleLeft;
+    // The frame in which a press landed on this field, so that Update tells it from a press
+    // elsewhere.
+    long pressFrame_ = -1;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<Button>("Button");
+    registry.Register<InputField>("InputField");
     registry.Register<PointerEventTrigger>("PointerEventTrigger");
     registry.Register<InputField>("InputField");
 }

@@ -8,6 +8,7 @@ void Text::Describe(FieldVisitor& fields) {
     fields("text", text_);
     fields("fontSize", fontSize_);
     fields("alignment", alignment_);
+    fields("fontStyle", fontStyle_);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Text: a UI label with a font size and an alignment inside its rectangle.
+// Text: a UI label with a font size, a weight and an alignment inside its rectangle. The
+// window wraps it at word boundaries to the rectangle's width.
 #pragma once
 
 #include <array>
@@ -36,6 +37,13 @@ struct EnumNames<TextAnchor> {
     }};
 };
 
+enum class FontStyle { Normal, Bold };
+
+template <>
+struct EnumNames<FontStyle> {
+    static constexpr std::array<EnumEntry, 2> entries{{{"Normal", 0}, {"Bold", 1}}};
+};
+
 class Text : public Graphic {
 public:
     void Describe(FieldVisitor& fields) override;
@@ -50,10 +58,14 @@ public:
     TextAnchor Alignment() const { return alignment_; }
     void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
 
+    FontStyle Style() const { return fontStyle_; }
+    void SetStyle(FontStyle style) { fontStyle_ = style; }
+
 private:
     std::string text_;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
+    FontStyle fontStyle_ = FontStyle::Normal;
 };
 
 }  // namespace engine

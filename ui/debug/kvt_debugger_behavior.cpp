@@ -35,40 +35,27 @@ KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() { return instance_.Get(); }
 
 void KVTDebuggerBehavior::Start() {
     instance_ = this;
-    Bind(resetBinding_, m_buttonResetGame, [this] { ResetGame(); });
-    Bind(switchBinding_, m_buttonSwitchLevel, [this] { SwitchLevel(); });
-    Bind(fpsBinding_, m_enableFPS, [this] { EnableFPS(); });
-    Bind(closeBinding_, m_closeButton, [this] { Close(); });
+    Bind(m_buttonResetGame, [this] { ResetGame(); });
+    Bind(m_buttonSwitchLevel, [this] { SwitchLevel(); });
+    Bind(m_enableFPS, [this] { EnableFPS(); });
+    Bind(m_closeButton, [this] { Close(); });
 
     SessionPort* session = Session();
     CurrentLevel = session ? session->Level() + 1 : 1;
     if (engine::InputField* field = m_textFieldLevel.Get()) {
-        field->SetText(std::to_string(CurrentLevel));
-        field->contentType = engine::InputContentType::IntegerNumber;
-        fieldBinding_ =
-            field->onValueChanged.Subscribe([this](const std::string& t) { NewLevelWrite(t); });
+        field->SetContentType(engine::InputContentType::IntegerNumber);
+        field->SetTextWithoutNotify(std::to_string(CurrentLevel));
+        field->onValueChanged.Subscribe(*this, [this](const std::string& t) { NewLevelWrite(t); });
     }
 }
 
 void KVTDebuggerBehavior::OnDestroy() {
     if (instance_ == this) instance_.Reset();
-    Unbind(resetBinding_);
-    Unbind(switchBinding_);
-    Unbind(fpsBinding_);
-    Unbind(closeBinding_);
-    if (engine::InputField* field = m_textFieldLevel.Get())
-        field->onValueChanged.Unsubscribe(fieldBinding_);
 }
 
-void KVTDebuggerBehavior::Bind(Binding& binding, const engine::Ref<engine::Button>& button,
+void KVTDebuggerBehavior::Bind(const engine::Ref<engine::Button>& button,
                                std::function<void()> action) {
-    binding.button = button;
-    if (engine::Button* b = button.Get()) binding.id = b->onClick.Subscribe(std::move(action));
-}
-
-void KVTDebuggerBehavior::Unbind(Binding& binding) {
-    if (engine::Button* b = binding.button.Get()) b->onClick.Unsubscribe(binding.id);
-    binding.button.Reset();
+    if (engine::Button* b = button.Get()) b->onClick.Subscribe(*this, std::move(action));
 }
 
 void KVTDebuggerBehavior::ResetGame() {

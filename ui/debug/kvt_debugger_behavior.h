@@ -67,16 +67,8 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Binding {
-        engine::Ref<engine::Button> button;
-        engine::EventId id = 0;
-    };
-    void Bind(Binding& binding, const engine::Ref<engine::Button>& button,
-              std::function<void()> action);
-    void Unbind(Binding& binding);
-
-    Binding resetBinding_, switchBinding_, fpsBinding_, closeBinding_;
-    engine::EventId fieldBinding_ = 0;
+    // Calls `action` on each click of `button`, for as long as this menu lives.
+    void Bind(const engine::Ref<engine::Button>& button, std::function<void()> action);
 
     static engine::Ref<KVTDebuggerBehavior> instance_;
 };

@@ -64,7 +64,7 @@ TEST_F(DebugMenuTest, TheLevelFieldShowsTheLevelNumberThePlayerSees) {
     auto& menu = Open();
     EXPECT_EQ(Field(menu).GetText(), "3");
     EXPECT_EQ(menu.CurrentLevel, 3);
-    EXPECT_EQ(Field(menu).contentType, engine::InputContentType::IntegerNumber);
+    EXPECT_EQ(Field(menu).ContentType(), engine::InputContentType::IntegerNumber);
 }
 
 TEST_F(DebugMenuTest, SwitchLevelStoresTheTypedLevelOrKeepsTheLastWholeNumber) {
@@ -88,7 +88,7 @@ TEST_F(DebugMenuTest, SwitchLevelStoresTheTypedLevelOrKeepsTheLastWholeNumber) {
         Start({});
         Session().level = 2;
         auto& menu = Open();
-        if (c.typed) Field(menu).SetText(c.typed);
+        if (c.typed) menu.NewLevelWrite(c.typed);
         log.Clear();
         menu.m_buttonSwitchLevel->Click();
         EXPECT_EQ(Session().level, c.storedAfter);

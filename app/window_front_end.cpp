@@ -1,0 +1,157 @@
+// The window frame loop.
+#include "app/window_front_end.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "analytics/collector_settings.h"
+#include "app/built_in.h"
+#include "app/haptic_pulse_hook.h"
+#include "app/scripted_feed.h"
+#include "app/summary.h"
+#include "platform/app/application.h"
+#include "platform/app/asset_paths.h"
+#include "platform/log/log.h"
+#include "platform/resources/resource_store.h"
+#include "platform/runtime/runtime.h"
+#include "platform/window/game_view.h"
+#include "platform/window/window.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60.0;
+// A frame that took longer (a stall, a breakpoint) counts as this long.
+constexpr double kMaxStep = 1.0 / 3.0;
+// Seconds between two frames shown by a screenshot run.
+constexpr double kScreenshotShowInterval = 0.1;
+// Frames per second when the application sets no target.
+constexpr int kDefaultFrameRate = 60;
+
+// Paces frames to the target rate on a steady schedule: each frame ends one period after the
+// previous one did, so the time spent outside the frame (events, the swap) does not add up;
+// after a slow frame the schedule starts again from now instead of rushing to catch up.
+class FramePacer {
+public:
+    void Wait(int targetFrameRate) {
+        const int rate = targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate;
+        const double period = 1.0 / rate;
+        const double now = engine::Window::Seconds();
+        deadline_ = deadline_ == 0.0 ? now + period : deadline_ + period;
+        if (deadline_ < now) deadline_ = now;
+        if (deadline_ - now > 0.002)
+            std::this_thread::sleep_for(std::chrono::duration<double>(deadline_ - now - 0.001));
+        while (engine::Window::Seconds() < deadline_) std::this_thread::yield();
+    }
+
+private:
+    double deadline_ = 0.0;
+};
+
+}  // namespace
+
+int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& errorOut,
+              const WindowRunHooks& hooks) {
+    const bool fixedStep = !options.screenshot.empty();
+    engine::WindowOptions wo;
+    wo.contentSize = {options.screenWidth, options.screenHeight};
+    // Screenshot runs draw as fast as they can.
+    wo.vsync = !fixedStep;
+    engine::Window::OpenResult opened = engine::Window::Open(wo);
+    if (!opened.window) {
+        errorOut << "crowdrunner: " << opened.error << std::endl;
+        return 1;
+    }
+    engine::Window& window = *opened.window;
+
+    if (!options.collector.empty()) analytics::CollectorSettings::SetCollector(options.collector);
+    if (!options.caFile.empty()) analytics::CollectorSettings::SetCaFile(options.caFile);
+
+    engine::RuntimeOptions ro;
+    ro.dataDir = options.dataDir;
+    ro.screenWidth = options.screenWidth;
+    ro.screenHeight = options.screenHeight;
+    engine::Runtime runtime(ro);
+    RegisterAllComponents(runtime.Components());
+    InstallRuntimeServices(runtime);
+    RegisterBuiltInScenes(runtime);
+
+    std::unique_ptr<engine::GameView> view;
+    try {
+        view = std::make_unique<engine::GameView>(window.ContentSize(), engine::FindAssetsRoot(),
+                                                  runtime.Resources().Root());
+    } catch (const std::exception& e) {
+        errorOut << "crowdrunner: cannot draw the game (" << e.what()
+                 << "); to play without drawing, run with --headless" << std::endl;
+        return 1;
+    }
+    engine::Log::Info("window: " + window.GlDescription());
+
+    engine::Input& input = runtime.GetInput();
+    input.PointerMove({options.screenWidth * 0.5f, options.screenHeight * 0.5f});
+    bool booted = options.scene ? runtime.Boot(*options.scene) : runtime.Boot(0);
+    if (!booted) return 1;
+
+    ScriptedFeed feed(options.input);
+    FramePacer pacer;
+    long frames = 0;
+    long drawnFrame = -1;  // the frame the content picture shows
+    long shownFrames = 0;
+    double drawSeconds = 0.0;
+    double lastShown = -1e9;
+    const double runStart = engine::Window::Seconds();
+    double last = runStart;
+    while (window.PollEvents(input)) {
+        engine::FrameTime& time = runtime.Time();
+        if (options.seconds && time.Time() >= *options.seconds - 1e-9) break;
+        const double start = engine::Window::Seconds();
+        const double dt = fixedStep ? kFixedStep : std::clamp(start - last, 0.0, kMaxStep);
+        last = start;
+        feed.Feed(input, time.Time() + dt * time.TimeScale());
+        runtime.Step(dt);
+        ++frames;
+        // Screenshot runs show a frame now and then, so that the window follows the run
+        // without slowing it; the pictured frame is drawn at the end.
+        const double drawStart = engine::Window::Seconds();
+        if (!fixedStep || drawStart - lastShown >= kScreenshotShowInterval) {
+            view->Draw(runtime, static_cast<float>(dt), HapticPulseHook(runtime));
+            window.Present(view->Target());
+            lastShown = engine::Window::Seconds();
+            drawSeconds += lastShown - drawStart;
+            drawnFrame = frames;
+            ++shownFrames;
+        }
+        if (hooks.afterFrame) hooks.afterFrame(window, frames);
+        if (!fixedStep) pacer.Wait(runtime.App().TargetFrameRate());
+    }
+    const double runSeconds = engine::Window::Seconds() - runStart;
+    if (frames > 0 && shownFrames > 0)
+        engine::Log::Info(fmt::format(
+            "window: {} frames in {:.2f} s ({:.2f} ms a frame), {} drawn ({:.2f} ms each)", frames,
+            runSeconds, 1000.0 * runSeconds / frames, shownFrames,
+            1000.0 * drawSeconds / shownFrames));
+
+    int exitCode = 0;
+    if (!options.screenshot.empty()) {
+        // The last frame, or the scene as loaded when the run ended before its first frame.
+        if (drawnFrame != frames) view->Draw(runtime, static_cast<float>(kFixedStep));
+        std::string error = view->Target().WritePng(options.screenshot);
+        if (!error.empty()) {
+            errorOut << "crowdrunner: --screenshot: " << error << std::endl;
+            exitCode = 1;
+        }
+    }
+
+    RunSummary summary = CollectSummary(runtime, frames);
+    runtime.Shutdown();
+    AddAnalyticsSummary(summary);
+    summaryOut << SummaryJson(summary) << std::endl;
+    return exitCode;
+}
+
+}  // namespace app

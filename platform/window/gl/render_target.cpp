@@ -1,0 +1,68 @@
+// Off-screen framebuffer, read-back and PNG writing.
+#include "platform/window/gl/render_target.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/window/png_file.h"
+
+namespace engine {
+
+RenderTarget::RenderTarget(glm::ivec2 size) : size_(glm::max(size, glm::ivec2(1))) {
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.x, size_.y);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size_.x, size_.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(1, &color_);
+        glDeleteRenderbuffers(1, &depth_);
+        throw std::runtime_error("the OpenGL driver cannot make an off-screen picture");
+    }
+}
+
+RenderTarget::~RenderTarget() {
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+}
+
+void RenderTarget::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, size_.x, size_.y);
+}
+
+std::vector<std::uint8_t> RenderTarget::ReadPixels() const {
+    const std::size_t row = static_cast<std::size_t>(size_.x) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(size_.y));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < size_.y; ++y)
+        std::memcpy(topDown.data() + row * static_cast<std::size_t>(y),
+                    bottomUp.data() + row * static_cast<std::size_t>(size_.y - 1 - y), row);
+    return topDown;
+}
+
+std::string RenderTarget::WritePng(const std::filesystem::path& path) const {
+    // The content is an opaque picture, whatever blending left in the alpha channel.
+    std::vector<std::uint8_t> pixels = ReadPixels();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return WriteRgbaPng(path, size_, pixels);
+}
+
+}  // namespace engine

@@ -1,0 +1,352 @@
+// Instanced, Lambert-lit drawing of the registry's meshes and the 3D text labels.
+#include "platform/window/gl/scene_renderer.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitive_meshes.h"
+#include "platform/render/text_mesh.h"
+#include "platform/window/gl/gl_program.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    // The normal matrix (inverse transpose) up to a positive factor: the cofactors, with the
+    // sign of the determinant so that mirrored objects keep outward normals.
+    vec3 a = aModel0.xyz, b = aModel1.xyz, c = aModel2.xyz;
+    mat3 cofactors = mat3(cross(b, c), cross(c, a), cross(a, b));
+    float det = dot(a, cross(b, c));
+    vNormal = cofactors * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    vColor = aColor;
+    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec4 fragColor;
+void main() {
+    float len = length(vNormal);
+    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    // A little more ambient from above than from below keeps unlit sides readable.
+    float ambient = uAmbient * (0.85 + 0.15 * n.y);
+    vec3 lit = vColor.rgb * (vec3(ambient) + uLightColor * diffuse * (1.0 - uAmbient));
+    fragColor = vec4(lit, vColor.a);
+}
+)";
+
+const char* const kLabelVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLabelFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    vec4 glyph = texture(uAtlas, vUv);
+    fragColor = vec4(vColor.rgb * glyph.rgb, vColor.a * glyph.a);
+    if (fragColor.a <= 0.004) discard;
+}
+)";
+
+void Store(InstanceData& out, const glm::mat4& world, const glm::vec4& color) {
+    std::memcpy(out.model, glm::value_ptr(world), sizeof out.model);
+    std::memcpy(out.color, glm::value_ptr(color), sizeof out.color);
+}
+
+// The round primitives as the window draws them: the same shapes with fewer segments than
+// the shared meshes, since a software renderer spends most of a crowded frame on vertices and
+// the objects are small on a phone's screen.
+const MeshData* DrawnMesh(const MeshBatch& batch) {
+    switch (batch.Key().kind) {
+        case MeshKind::Sphere: {
+            static const MeshData sphere = MakeSphereMesh(16, 10);
+            return &sphere;
+        }
+        case MeshKind::Capsule: {
+            static const MeshData capsule = MakeCapsuleMesh(16, 5);
+            return &capsule;
+        }
+        case MeshKind::Cylinder: {
+            static const MeshData cylinder = MakeCylinderMesh(16);
+            return &cylinder;
+        }
+        default: return batch.Mesh();
+    }
+}
+
+constexpr float kOpaqueAlpha = 0.999f;
+constexpr float kInvisibleAlpha = 0.002f;
+
+}  // namespace
+
+glm::vec3 SceneRenderer::DefaultLightDirection() {
+    return glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+}
+
+SceneRenderer::SceneRenderer()
+    : meshProgram_(std::make_unique<GlProgram>(kMeshVertex, kMeshFragment, "mesh")),
+      labelProgram_(std::make_unique<GlProgram>(kLabelVertex, kLabelFragment, "label")) {
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &labelVao_);
+    glGenBuffers(1, &labelBuffer_);
+    glBindVertexArray(labelVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+    constexpr GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &labelBuffer_);
+    glDeleteVertexArrays(1, &labelVao_);
+}
+
+void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
+                         const LabelFont& labelFont) {
+    stats_ = {};
+    const Camera* camera = registry.MainCamera();
+    glm::vec4 background = camera ? camera->BackgroundColor() : Camera().BackgroundColor();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) {
+        meshes_.EndFrame();
+        return;
+    }
+
+    const float aspect = targetSize.y > 0 ? static_cast<float>(targetSize.x) / targetSize.y : 1.0f;
+    const glm::mat4 view = camera->ViewMatrix();
+    const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
+
+    // Gather: opaque instances batch by batch, transparent ones aside for sorting.
+    instances_.clear();
+    transparent_.clear();
+    opaque_.clear();
+    blended_.clear();
+    batchMeshes_.clear();
+    const auto batches = registry.Batches();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const MeshBatch* batch = batches[b].get();
+        const MeshData* data = DrawnMesh(*batch);
+        const auto renderers = batch->Renderers();
+        GpuMesh* gpu = data && !renderers.empty()
+                           ? meshes_.Prepare(batch->Key(), *data, instanceBuffer_)
+                           : nullptr;
+        batchMeshes_.push_back(gpu);
+        if (!gpu) continue;
+        const std::size_t first = instances_.size();
+        for (std::size_t i = 0; i < renderers.size(); ++i) {
+            const MeshRenderer* r = renderers[i];
+            glm::vec4 color = r->Color();
+            if (color.a < kInvisibleAlpha) continue;
+            glm::mat4 world = r->WorldMatrix();
+            if (color.a < kOpaqueAlpha) {
+                float depth = (view * world[3]).z;
+                transparent_.push_back({depth, b, i});
+                continue;
+            }
+            instances_.emplace_back();
+            Store(instances_.back(), world, color);
+        }
+        if (instances_.size() > first) opaque_.push_back({gpu, first, instances_.size() - first});
+    }
+    // Farthest first (the eye looks down -z).
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
+    for (const Transparent& t : transparent_) {
+        GpuMesh* gpu = batchMeshes_[t.batch];
+        const MeshRenderer* r = batches[t.batch]->Renderers()[t.renderer];
+        instances_.emplace_back();
+        Store(instances_.back(), r->WorldMatrix(), r->Color());
+        if (!blended_.empty() && blended_.back().mesh == gpu)
+            ++blended_.back().count;
+        else
+            blended_.push_back({gpu, instances_.size() - 1, 1});
+    }
+
+    // The instance buffer only grows: refilling it in place spares the driver a new
+    // allocation every frame.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t bytes = instances_.size() * sizeof(InstanceData);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    glm::vec3 lightDirection = DefaultLightDirection();
+    glm::vec3 lightColor(1.0f);
+    if (const Light* light = registry.MainLight()) {
+        lightDirection = light->Direction();
+        lightColor = light->Color() * std::max(0.0f, light->Intensity());
+    }
+    meshProgram_->Use();
+    glUniformMatrix4fv(meshProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    glUniform3fv(meshProgram_->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
+    glUniform3fv(meshProgram_->Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform1f(meshProgram_->Uniform("uAmbient"), kAmbient);
+
+    // The camera's view mirrors, so outside faces turn clockwise on the screen.
+    glFrontFace(Camera::kFrontFacesClockwiseOnScreen ? GL_CW : GL_CCW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    for (const Range& range : opaque_) DrawRange(range);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Range& range : blended_) DrawRange(range);
+    glBindVertexArray(0);
+
+    DrawLabels(registry, viewProjection, labelFont);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    meshes_.EndFrame();
+}
+
+void SceneRenderer::DrawRange(const Range& range) {
+    glBindVertexArray(range.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    PointInstanceAttributes(range.first);
+    glDrawElementsInstanced(GL_TRIANGLES, range.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(range.count));
+    ++stats_.drawCalls;
+    ++stats_.meshDraws;
+    stats_.instances += static_cast<int>(range.count);
+    stats_.triangles += static_cast<std::size_t>(range.mesh->indexCount / 3) * range.count;
+}
+
+void SceneRenderer::DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
+                               const LabelFont& labelFont) {
+    const ImFont* font = labelFont.font;
+    if (!font || !labelFont.texture || registry.Texts().empty()) return;
+    labelVertices_.clear();
+    const float lineHeight = font->FontSize;
+    for (const TextMesh* label : registry.Texts()) {
+        const std::string& text = label->GetText();
+        glm::vec4 color = label->Color();
+        if (text.empty() || color.a < kInvisibleAlpha) continue;
+        ++stats_.labels;
+        const glm::mat4 world = label->WorldMatrix();
+        const float unit = label->CharacterSize() / lineHeight;  // world units per font pixel
+        // Lines centred on the object, the block centred vertically.
+        int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        float top = lineCount * lineHeight * 0.5f;
+        const char* p = text.c_str();
+        const char* end = p + text.size();
+        for (int line = 0; line < lineCount; ++line) {
+            const char* lineEnd = std::find(p, end, '\n');
+            float width = font->CalcTextSizeA(lineHeight, 1e9f, 0.0f, p, lineEnd).x;
+            float x = -width * 0.5f;
+            float y = top - line * lineHeight;  // the line's top, y up
+            while (p < lineEnd) {
+                unsigned int c = 0;
+                int used = ImTextCharFromUtf8(&c, p, lineEnd);
+                p += used > 0 ? used : 1;
+                const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+                if (!g) continue;
+                if (g->Visible) {
+                    // Glyph boxes are in font pixels, y down from the line's top.
+                    glm::vec3 corners[4] = {
+                        {x + g->X0, y - g->Y0, 0.0f},
+                        {x + g->X1, y - g->Y0, 0.0f},
+                        {x + g->X1, y - g->Y1, 0.0f},
+                        {x + g->X0, y - g->Y1, 0.0f},
+                    };
+                    glm::vec2 uvs[4] = {
+                        {g->U0, g->V0}, {g->U1, g->V0}, {g->U1, g->V1}, {g->U0, g->V1}};
+                    const int order[6] = {0, 1, 2, 0, 2, 3};
+                    for (int k : order) {
+                        glm::vec4 w = world * glm::vec4(corners[k] * unit, 1.0f);
+                        labelVertices_.insert(labelVertices_.end(),
+                                              {w.x, w.y, w.z, uvs[k].x, uvs[k].y, color.r, color.g,
+                                               color.b, color.a});
+                    }
+                }
+                x += g->AdvanceX;
+            }
+            p = lineEnd < end ? lineEnd + 1 : end;
+        }
+    }
+    if (labelVertices_.empty()) return;
+    labelProgram_->Use();
+    glUniformMatrix4fv(labelProgram_->Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    glUniform1i(labelProgram_->Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, labelFont.texture);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(labelVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(float)),
+                 labelVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(labelVertices_.size() / 9));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// SceneRenderer: draws the 3D scene listed in a render registry through the main camera. All
+// opaque objects of one mesh go in one instanced draw (per-instance model matrix and colour);
+// objects with alpha below 1 follow, blended, back to front, one instanced draw per run of
+// the same mesh; fully transparent objects are skipped. Shading is Lambert from the main
+// light plus an ambient term. Text labels (TextMesh) are quads of the UI font's glyphs in
+// their object's plane, readable from the side their forward axis points away from. Spheres,
+// capsules and cylinders are drawn with 16 segments around (the shared meshes have 24): a
+// software renderer spends most of a crowded frame on vertices. Needs a current GL context.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/render_registry.h"
+#include "platform/window/gl/mesh_cache.h"
+
+struct ImFont;
+
+namespace engine {
+
+class GlProgram;
+
+struct SceneRenderStats {
+    int drawCalls = 0;  // draw calls issued for meshes and labels in the last frame
+    int meshDraws = 0;  // of which instanced mesh draws
+    int instances = 0;  // objects drawn
+    std::size_t triangles = 0;
+    int labels = 0;
+};
+
+// The font texture that labels are drawn with (the UI's glyph atlas).
+struct LabelFont {
+    const ImFont* font = nullptr;
+    unsigned texture = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the bound target (the camera's background colour) and draws the scene into it.
+    void Draw(const RenderRegistry& registry, glm::ivec2 targetSize, const LabelFont& labelFont);
+
+    const SceneRenderStats& Stats() const { return stats_; }
+    const MeshCache& Meshes() const { return meshes_; }
+
+    // Light used when the scene has none: from above, slightly from the front.
+    static glm::vec3 DefaultLightDirection();
+    // The ambient share of the lighting.
+    static constexpr float kAmbient = 0.42f;
+
+private:
+    struct Transparent {
+        float depth;
+        std::size_t batch;  // index in the registry's batches
+        std::size_t renderer;
+    };
+    // Consecutive instances drawn with one call.
+    struct Range {
+        GpuMesh* mesh;
+        std::size_t first;
+        std::size_t count;
+    };
+    void DrawRange(const Range& range);
+    void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
+                    const LabelFont& labelFont);
+
+    std::unique_ptr<GlProgram> meshProgram_;
+    std::unique_ptr<GlProgram> labelProgram_;
+    MeshCache meshes_;
+    unsigned instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;  // bytes
+    unsigned labelVao_ = 0;
+    unsigned labelBuffer_ = 0;
+    std::vector<InstanceData> instances_;
+    std::vector<Transparent> transparent_;
+    std::vector<Range> opaque_;
+    std::vector<Range> blended_;
+    std::vector<GpuMesh*> batchMeshes_;
+    std::vector<float> labelVertices_;
+    SceneRenderStats stats_;
+};
+
+}  // namespace engine

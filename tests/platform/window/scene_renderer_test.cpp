@@ -1,0 +1,140 @@
+// The 3D renderer on a real (software) OpenGL context: instanced grouping, blending, mesh
+// uploads, lighting and labels, checked on the drawn pixels and the renderer's counts.
+#include "gl_fixture.h"
+#include "platform/render/mesh_source.h"
+#include "platform/render/primitive_meshes.h"
+#include "platform/render/text_mesh.h"
+#include "platform/serial/component_registry.h"
+
+namespace window_test {
+namespace {
+
+using engine::MeshKind;
+
+// A mesh source whose mesh the test changes.
+class TestMeshSource : public engine::Component, public engine::MeshSource {
+public:
+    const engine::MeshData& Mesh() const override { return mesh; }
+    engine::MeshData mesh = engine::MakeBoxMesh();
+};
+
+glm::vec2 ScreenOf(const engine::Camera& camera, glm::vec3 world) {
+    return glm::vec2(camera.WorldToScreenPoint(world, glm::vec2(kWidth, kHeight)));
+}
+
+TEST_F(SceneOnGl, OpaqueObjectsOfOneMeshShareOneInstancedDraw) {
+    AddCamera();
+    for (int i = 0; i < 40; ++i)
+        AddMesh(MeshKind::Box, {i % 8 - 4.0f, i / 8 - 2.0f, 20.0f}, {0.8f, 0.2f, 0.2f, 1.0f});
+    for (int i = 0; i < 25; ++i)
+        AddMesh(MeshKind::Sphere, {i % 5 - 2.0f, i / 5 - 2.0f, 15.0f}, {0.2f, 0.8f, 0.2f, 1.0f});
+    AddMesh(MeshKind::Capsule, {0.0f, 0.0f, 10.0f}, {0.2f, 0.2f, 0.8f, 1.0f});
+    Frame();
+    const auto& stats = view->Scene().Stats();
+    EXPECT_EQ(stats.meshDraws, 3);
+    EXPECT_EQ(stats.instances, 66);
+    // More objects of the same meshes: still one draw a mesh.
+    for (int i = 0; i < 100; ++i)
+        AddMesh(MeshKind::Box, {i % 10 - 5.0f, i / 10 - 5.0f, 30.0f}, {0.5f, 0.5f, 0.5f, 1.0f});
+    Frame();
+    EXPECT_EQ(view->Scene().Stats().meshDraws, 3);
+    EXPECT_EQ(view->Scene().Stats().instances, 166);
+}
+
+TEST_F(SceneOnGl, ObjectAppearsInItsColourWhereTheCameraSeesIt) {
+    engine::Camera& camera = AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
+    // Light shining along the camera's view: the faces towards the camera are fully lit.
+    engine::GameObject& sun = World().CreateObject("Sun");
+    sun.AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    AddMesh(MeshKind::Box, {-1.5f, 0.0f, 6.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    AddMesh(MeshKind::Sphere, {1.5f, 0.0f, 6.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+    Frame();
+    glm::vec4 left = PixelAt(ScreenOf(camera, {-1.5f, 0.0f, 5.5f}));
+    glm::vec4 right = PixelAt(ScreenOf(camera, {1.5f, 0.0f, 5.5f}));
+    EXPECT_GT(left.r, 0.9f);
+    EXPECT_LT(left.g + left.b, 0.1f);
+    EXPECT_GT(right.b, 0.9f);
+    EXPECT_LT(right.r + right.g, 0.1f);
+    // Between them: the background.
+    glm::vec4 between = PixelAt(ScreenOf(camera, {0.0f, 0.0f, 6.0f}));
+    EXPECT_LT(between.r + between.g + between.b, 0.05f);
+}
+
+TEST_F(SceneOnGl, UnlitSidesKeepAmbientLight) {
+    engine::Camera& camera = AddCamera();
+    // The light shines towards the camera: the face the camera sees is turned away from it.
+    engine::GameObject& sun = World().CreateObject("Sun");
+    sun.GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+    sun.AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    Frame();
+    glm::vec4 face = PixelAt(ScreenOf(camera, {0.0f, 0.0f, 5.5f}));
+    EXPECT_GT(face.r, engine::SceneRenderer::kAmbient * 0.7f);
+    EXPECT_LT(face.r, engine::SceneRenderer::kAmbient * 1.2f);
+}
+
+TEST_F(SceneOnGl, TranslucentObjectsBlendOverOpaqueOnesAndInvisibleOnesAreSkipped) {
+    engine::Camera& camera = AddCamera();
+    World().CreateObject("Sun").AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    // Created first, so a renderer that ignored alpha order would draw it first.
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 0.0f, 0.5f}, "glass");
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, 8.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, "wall");
+    AddMesh(MeshKind::Sphere, {2.0f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, "ghost");
+    Frame();
+    glm::vec4 mixed = PixelAt(ScreenOf(camera, {0.0f, 0.0f, 4.5f}));
+    EXPECT_NEAR(mixed.r, 0.5f, 0.08f);
+    EXPECT_NEAR(mixed.g, 0.5f, 0.08f);
+    glm::vec4 ghost = PixelAt(ScreenOf(camera, {2.0f, 0.0f, 6.0f}));
+    EXPECT_LT(ghost.r + ghost.g + ghost.b, 0.05f);
+    const auto& stats = view->Scene().Stats();
+    EXPECT_EQ(stats.instances, 2);
+    // Opaque box batch, then the blended run.
+    EXPECT_EQ(stats.meshDraws, 2);
+}
+
+TEST_F(SceneOnGl, MeshesUploadOncePerVersion) {
+    AddCamera();
+    engine::GameObject& track = World().CreateObject("Track");
+    track.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    auto& source = track.AddComponent<TestMeshSource>();
+    auto& renderer = track.AddComponent<engine::MeshRenderer>();
+    renderer.SetKind(MeshKind::Custom);
+    renderer.RefreshMeshSource();
+    Frame();
+    const long afterFirst = view->Scene().Meshes().UploadCount();
+    EXPECT_EQ(afterFirst, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(view->Scene().Meshes().UploadCount(), afterFirst);
+    source.mesh = engine::MakeSphereMesh();
+    source.mesh.version = 7;
+    Frame();
+    EXPECT_EQ(view->Scene().Meshes().UploadCount(), afterFirst + 1);
+    EXPECT_EQ(view->Scene().Stats().triangles, source.mesh.TriangleCount());
+    // The custom mesh's GPU copy goes with its last renderer.
+    World().Destroy(track);
+    Frame();
+    Frame();
+    EXPECT_EQ(view->Scene().Meshes().Size(), 0u);
+}
+
+TEST_F(SceneOnGl, LabelsAreDrawnInTheirObjectsPlane) {
+    engine::Camera& camera = AddCamera();
+    engine::GameObject& o = World().CreateObject("Count");
+    o.GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    auto& label = o.AddComponent<engine::TextMesh>();
+    label.SetText("88");
+    label.SetCharacterSize(2.0f);
+    Frame();
+    EXPECT_EQ(view->Scene().Stats().labels, 1);
+    glm::vec2 centre = ScreenOf(camera, {0.0f, 0.0f, 5.0f});
+    int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+    EXPECT_GT(BrightPixels(cx - 60, cy - 40, cx + 60, cy + 40), 200);
+    // Turned edge-on to the camera, the label has no area left.
+    o.GetTransform().SetRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
+    Frame();
+    EXPECT_LT(BrightPixels(cx - 60, cy - 40, cx + 60, cy + 40), 20);
+}
+
+}  // namespace
+}  // namespace window_test

@@ -1,0 +1,192 @@
+// The 2D layer on a real (software) OpenGL context: texts, images and sprites, canvas-group
+// alpha, text fields, the debug pass, the rate prompt's dialog and the haptic flash, checked
+// on the drawn pixels.
+#include "gl_fixture.h"
+#include "platform/packages/rate_prompt.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/debug_gui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rate_prompt_dialog.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/window/png_file.h"
+
+namespace window_test {
+namespace {
+
+// Draws a box in the debug pass every frame.
+class BoxDrawer : public engine::Component {
+public:
+    void OnGUI(engine::DebugGui& gui) override { gui.Box({10.0f, 10.0f, 100.0f, 60.0f}, ""); }
+};
+
+class OverlayOnGl : public SceneOnGl {
+protected:
+    void SetUp() override {
+        SceneOnGl::SetUp();
+        AddCamera({0.05f, 0.05f, 0.1f, 1.0f});
+    }
+    // An object with a UIRect at fixed pixel corners (origin bottom-left).
+    engine::GameObject& Place(const char* name, glm::vec2 min, glm::vec2 max,
+                              engine::GameObject* parent = nullptr) {
+        engine::GameObject& o = parent ? parent->CreateChild(name) : World().CreateObject(name);
+        auto& rect = o.AddComponent<engine::UIRect>();
+        rect.SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
+        rect.SetOffsets(min, max);
+        return o;
+    }
+    engine::Text& AddText(engine::GameObject& o, const char* text, engine::TextAnchor anchor) {
+        auto& t = o.AddComponent<engine::Text>();
+        t.SetText(text);
+        t.SetFontSize(40);
+        t.SetAlignment(anchor);
+        t.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+        return t;
+    }
+    // Mean x of the bright pixels in a rectangle, or -1 without any.
+    float BrightCentreX(int x0, int y0, int x1, int y1) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                glm::vec4 p = Pixel(x, y);
+                if ((p.r + p.g + p.b) / 3.0f > 0.6f) {
+                    sum += x;
+                    ++n;
+                }
+            }
+        return n ? static_cast<float>(sum / n) : -1.0f;
+    }
+};
+
+TEST_F(OverlayOnGl, TextsAreDrawnInTheirRectangleWithTheirAlignment) {
+    engine::GameObject& left = Place("Left", {10.0f, 300.0f}, {260.0f, 360.0f});
+    AddText(left, "Hi", engine::TextAnchor::MiddleLeft);
+    engine::GameObject& centre = Place("Centre", {10.0f, 200.0f}, {260.0f, 260.0f});
+    AddText(centre, "Hi", engine::TextAnchor::MiddleCenter);
+    engine::GameObject& right = Place("Right", {10.0f, 100.0f}, {260.0f, 160.0f});
+    AddText(right, "Hi", engine::TextAnchor::MiddleRight);
+    Frame();
+    EXPECT_GT(BrightPixels(10, 300, 260, 360), 80);
+    float l = BrightCentreX(10, 300, 260, 360);
+    float c = BrightCentreX(10, 200, 260, 260);
+    float r = BrightCentreX(10, 100, 260, 160);
+    EXPECT_LT(l, 80.0f);
+    EXPECT_NEAR(c, 135.0f, 12.0f);
+    EXPECT_GT(r, 190.0f);
+    // Nothing between the rectangles.
+    EXPECT_EQ(BrightPixels(0, 365, kWidth, 480), 0);
+}
+
+TEST_F(OverlayOnGl, LongTextsWrapInsideTheirWidth) {
+    engine::GameObject& o = Place("Wrapped", {60.0f, 100.0f}, {210.0f, 400.0f});
+    AddText(o, "one two three four five six", engine::TextAnchor::UpperCenter);
+    Frame();
+    EXPECT_GT(BrightPixels(60, 100, 210, 400), 200);
+    EXPECT_EQ(BrightPixels(0, 0, 58, kHeight), 0);
+    EXPECT_EQ(BrightPixels(212, 0, kWidth, kHeight), 0);
+}
+
+TEST_F(OverlayOnGl, CanvasGroupAlphaFadesEverythingUnderIt) {
+    engine::GameObject& screen = Place("Screen", {0.0f, 0.0f}, {270.0f, 480.0f});
+    auto& group = screen.AddComponent<engine::CanvasGroup>();
+    engine::GameObject& label = Place("Label", {10.0f, 200.0f}, {260.0f, 260.0f}, &screen);
+    AddText(label, "Hi", engine::TextAnchor::MiddleCenter);
+    engine::GameObject& panel = Place("Panel", {10.0f, 50.0f}, {260.0f, 100.0f}, &screen);
+    panel.AddComponent<engine::Image>().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    Frame();
+    EXPECT_GT(BrightPixels(10, 200, 260, 260), 50);
+    EXPECT_GT(Pixel(135, 75).r, 0.95f);
+    group.SetAlpha(0.5f);
+    Frame();
+    EXPECT_NEAR(Pixel(135, 75).r, 0.52f, 0.05f);
+    group.SetAlpha(0.0f);
+    Frame();
+    EXPECT_EQ(BrightPixels(0, 0, kWidth, kHeight, 0.2f), 0);
+}
+
+TEST_F(OverlayOnGl, ImagesShowTheirSpriteOrTheirColour) {
+    // A 2 x 2 red picture in the resource folder.
+    std::vector<std::uint8_t> red(2 * 2 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    std::filesystem::create_directories(resources.Path() / "ui");
+    ASSERT_EQ(engine::WriteRgbaPng(resources.Path() / "ui" / "dot.png", {2, 2}, red), "");
+
+    engine::GameObject& sprite = Place("Sprite", {10.0f, 10.0f}, {100.0f, 100.0f});
+    sprite.AddComponent<engine::Image>().SetSprite("ui/dot");
+    engine::GameObject& plain = Place("Plain", {150.0f, 10.0f}, {250.0f, 100.0f});
+    plain.AddComponent<engine::Image>().SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+    engine::GameObject& missing = Place("Missing", {10.0f, 200.0f}, {100.0f, 300.0f});
+    auto& m = missing.AddComponent<engine::Image>();
+    m.SetSprite("ui/none");
+    m.SetColor({0.0f, 0.0f, 1.0f, 1.0f});
+    Frame();
+    glm::vec4 s = Pixel(55, 55), p = Pixel(200, 55), n = Pixel(55, 250);
+    EXPECT_GT(s.r, 0.95f);
+    EXPECT_LT(s.g, 0.05f);
+    EXPECT_GT(p.g, 0.95f);
+    EXPECT_LT(p.r, 0.05f);
+    EXPECT_GT(n.b, 0.95f);
+}
+
+TEST_F(OverlayOnGl, TextFieldsShowTheirTextOrPlaceholder) {
+    engine::GameObject& o = Place("Field", {10.0f, 200.0f}, {260.0f, 260.0f});
+    auto& field = o.AddComponent<engine::InputField>();
+    field.SetColor({0.0f, 0.0f, 0.0f, 1.0f});
+    field.SetTextColor({1.0f, 1.0f, 1.0f, 1.0f});
+    Frame();
+    EXPECT_EQ(BrightPixels(10, 200, 260, 260, 0.3f), 0);
+    field.SetText("42");
+    Frame();
+    EXPECT_GT(BrightPixels(10, 200, 260, 260), 40);
+}
+
+TEST_F(OverlayOnGl, DebugPassAndHapticFlashAreDrawn) {
+    World().CreateObject("Gui").AddComponent<BoxDrawer>();
+    Frame();
+    EXPECT_EQ(view->Overlay().Stats().guiCommands, 1);
+    // The box's top-left corner region (GUI coordinates have the origin at the top).
+    glm::vec4 inBox = Pixel(60, kHeight - 40);
+    glm::vec4 outside = Pixel(200, kHeight - 40);
+    EXPECT_GT(glm::length(glm::vec3(inBox - outside)), 0.02f);
+
+    rt->Step(1.0 / 60.0);
+    view->Draw(*rt, 1.0f / 60.0f, engine::HapticFlash{1.0f, 0.0f});
+    pixels = view->Target().ReadPixels();
+    glm::vec4 edge = Pixel(2, kHeight / 2);
+    EXPECT_GT(edge.r, 0.7f);
+    EXPECT_TRUE(view->Overlay().Stats().flash);
+    view->Draw(*rt, 1.0f / 60.0f, engine::HapticFlash{1.0f, 1.0f});
+    pixels = view->Target().ReadPixels();
+    EXPECT_LT(Pixel(2, kHeight / 2).r, 0.2f);
+}
+
+TEST_F(OverlayOnGl, RatePromptIsDrawnAsAModalDialog) {
+    engine::GameObject& bg = Place("Background", {0.0f, 0.0f}, {270.0f, 480.0f});
+    bg.AddComponent<engine::Image>().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    engine::RatePromptConditions now{};
+    now.requireInternet = false;
+    rt->GetRatePrompt().Initialize("market://details?id=test", now,
+                                   {"Like the game?", "Rate", "", "Later", "Please rate us."}, {});
+    Frame();
+    EXPECT_FALSE(view->Overlay().Stats().dialog);
+    ASSERT_TRUE(rt->GetRatePrompt().Show());
+    Frame();
+    EXPECT_TRUE(view->Overlay().Stats().dialog);
+    // The backdrop dims the screen around the panel; the panel itself stays light.
+    EXPECT_LT(Pixel(3, 3).r, 0.6f);
+    auto layout =
+        engine::LayoutRatePromptDialog(rt->GetRatePrompt().Texts(), glm::vec2(kWidth, kHeight));
+    glm::vec2 titleCorner = layout.title.min + glm::vec2(2.0f, 2.0f);
+    EXPECT_GT(PixelAt(titleCorner).r, 0.9f);
+    // The rate button is coloured.
+    glm::vec4 rate = PixelAt(layout.buttons[0].rect.min + glm::vec2(40.0f, 10.0f));
+    EXPECT_GT(rate.b, rate.r + 0.3f);
+}
+
+}  // namespace
+}  // namespace window_test
