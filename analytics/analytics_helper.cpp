@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "analytics/analytics_context.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tools.h"
 #include "platform/log/log.h"
@@ -19,35 +20,18 @@ using engine::Prefs;
 
 }  // namespace
 
-AnalyticsHelper::AnalyticsHelper() = default;
+AnalyticsHelper::AnalyticsHelper(std::shared_ptr<const AnalyticsClock> clock,
+                                 std::chrono::milliseconds timerPeriod)
+    : clock_(std::move(clock)), timerPeriod_(timerPeriod) {}
 
 AnalyticsHelper::~AnalyticsHelper() {
     // The ticks write the counters below; no tick may outlive them.
     if (_sessionLengthTimer) _sessionLengthTimer->Stop();
 }
 
-AnalyticsHelper& AnalyticsHelper::Instance() {
-    if (!_instance) {
-        _instance.reset(new AnalyticsHelper());
-        _instance->Init();
-    }
-    return *_instance;
-}
-
-void AnalyticsHelper::ResetForTests() {
-    _instance.reset();
-    timerPeriod_ = kDefaultTimerPeriod;
-}
-
-void AnalyticsHelper::SetTimerPeriodForTests(std::chrono::milliseconds period) {
-    timerPeriod_ = period;
-}
+AnalyticsHelper& AnalyticsHelper::Instance() { return AnalyticsContext::Current().Session(); }
 
 void AnalyticsHelper::Init() {
-    if (!_sessionLengthTimer && timerPeriod_.count() > 0) {
-        _sessionLengthTimer = std::make_unique<engine::RepeatingTimer>();
-        _sessionLengthTimer->Start(timerPeriod_, [this] { Tick(); });
-    }
     if (Prefs().HasKey(SESSION_COUNT_KEY))
         IncrementSessionCount();
     else
@@ -55,6 +39,12 @@ void AnalyticsHelper::Init() {
     _sessionCount = Prefs().GetInt(SESSION_COUNT_KEY, 0);
     ResetSession();
     RefreshCreationDate();
+    // Started once the session is open, so that no tick can land before it and leave the
+    // session length a second behind the playtime.
+    if (!_sessionLengthTimer && timerPeriod_.count() > 0) {
+        _sessionLengthTimer = std::make_unique<engine::RepeatingTimer>();
+        _sessionLengthTimer->Start(timerPeriod_, [this] { Tick(); });
+    }
 }
 
 void AnalyticsHelper::Tick() {
@@ -63,7 +53,7 @@ void AnalyticsHelper::Tick() {
 }
 
 bool AnalyticsHelper::IsSessionExpired() const {
-    const auto silence = AnalyticsClock::SteadyNow() - _lastEventCreationDate;
+    const auto silence = clock_->ElapsedNow() - _lastEventCreationDate;
     return silence > std::chrono::seconds(_sessionIdRenewalIntervalInSeconds);
 }
 
@@ -83,9 +73,7 @@ void AnalyticsHelper::ResetSession() {
         engine::Log::Warning("RESET SESSION : new session id:" + _sessionId);
 }
 
-void AnalyticsHelper::RefreshCreationDate() {
-    _lastEventCreationDate = AnalyticsClock::SteadyNow();
-}
+void AnalyticsHelper::RefreshCreationDate() { _lastEventCreationDate = clock_->ElapsedNow(); }
 
 void AnalyticsHelper::IncrementSessionCount() {
     // Saturates instead of wrapping round to a negative number.

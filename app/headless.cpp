@@ -6,8 +6,9 @@
 #include <csignal>
 #include <ostream>
 #include <thread>
+#include <utility>
 
-#include "analytics/collector_settings.h"
+#include "analytics/analytics_context.h"
 #include "app/built_in.h"
 #include "app/summary.h"
 #include "platform/log/log.h"
@@ -43,14 +44,16 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
 
-    if (!options.collector.empty()) analytics::CollectorSettings::SetCollector(options.collector);
-    if (!options.caFile.empty()) analytics::CollectorSettings::SetCaFile(options.caFile);
-
     engine::RuntimeOptions ro;
     ro.dataDir = options.dataDir;
     ro.screenWidth = options.screenWidth;
     ro.screenHeight = options.screenHeight;
     engine::Runtime runtime(ro);
+
+    analytics::AnalyticsSettings analyticsSettings = analytics::DefaultAnalyticsSettings();
+    if (!options.collector.empty()) analyticsSettings.collectorHost = options.collector;
+    analyticsSettings.caFile = options.caFile;
+    analytics::AnalyticsContext::Install(runtime, std::move(analyticsSettings));
     RegisterAllComponents(runtime.Components());
     RegisterBuiltInScenes(runtime);
 

@@ -52,13 +52,16 @@ AnalyticsMap EventCustomVariables() {
     return AnalyticsMap{{"skin", std::string("neon")}, {"boost", 1.5f}};
 }
 
-// The record TrackEvent would make now, caught before it reaches the store.
-AnalyticsEvent CaptureRecord() {
+// The record TrackEvent would make now, caught before it reaches the store; the runtime then
+// gets a fresh analytics context.
+AnalyticsEvent CaptureRecord(AnalyticsRuntime& runtime) {
     std::optional<AnalyticsEvent> caught;
-    KivAnalyticsManager::SetSinkForTests([&caught](const AnalyticsEvent& e) { caught = e; });
+    analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+    settings.sink = [&caught](const AnalyticsEvent& e) { caught = e; };
+    runtime.Install(std::move(settings));
     KivAnalyticsManager::Init();
     KivAnalyticsManager::TrackEvent(kEventName, EventData(), std::nullopt, EventCustomVariables());
-    KivAnalyticsManager::ResetForTests();
+    runtime.Install(analytics::DefaultAnalyticsSettings());
     if (!caught) throw std::runtime_error("TrackEvent made no record");
     return *caught;
 }
@@ -81,8 +84,8 @@ nlohmann::ordered_json ToOrderedJson(const AnalyticsMap& map) {
 }
 
 // Event lines of real records, for the stores.
-std::vector<std::string> RecordLines(std::size_t count) {
-    const AnalyticsEvent record = CaptureRecord();
+std::vector<std::string> RecordLines(AnalyticsRuntime& runtime, std::size_t count) {
+    const AnalyticsEvent record = CaptureRecord(runtime);
     return std::vector<std::string>(count, record.ToJson());
 }
 
@@ -117,7 +120,7 @@ BENCHMARK(BM_TrackEvent);
 
 void BM_TrackEvent_Baseline(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const AnalyticsMap values = CaptureRecord().Values();
+    const AnalyticsMap values = CaptureRecord(runtime).Values();
     const AnalyticsMap data = EventData();
     const AnalyticsMap custom = EventCustomVariables();
     for (auto _ : state) {
@@ -137,7 +140,7 @@ constexpr std::size_t kEventsPerBatch = 32;
 
 void BM_TrackerAppend(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const AnalyticsEvent record = CaptureRecord();
+    const AnalyticsEvent record = CaptureRecord(runtime);
     KivTracker& tracker = KivTracker::Instance();
     tracker.Init();
     std::vector<std::future<void>> appends;
@@ -189,7 +192,7 @@ private:
 
 void BM_TrackerAppend_Baseline(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const std::vector<std::string> lines = RecordLines(kEventsPerBatch);
+    const std::vector<std::string> lines = RecordLines(runtime, kEventsPerBatch);
     ScratchFolder folder("sqlite");
     SqliteLineStore store(folder.Path() / "events.db");
     for (auto _ : state) {
@@ -219,28 +222,31 @@ bool PumpUntil(AnalyticsRuntime& runtime, Done done) {
     return true;
 }
 
-void PointAt(LocalCollector& collector) {
-    analytics::KivAnalyticsAPI::SetCollector(collector.HostAndPort());
-    analytics::KivAnalyticsAPI::SetCaFile(collector.CertFile());
+// Analytics settings that send to the local collector.
+analytics::AnalyticsSettings PointAt(LocalCollector& collector) {
+    analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+    settings.collectorHost = collector.HostAndPort();
+    settings.caFile = collector.CertFile();
+    return settings;
 }
 
 void BM_DrainToCollector(benchmark::State& state) {
     LocalCollector collector;
     for (auto _ : state) {
         AnalyticsRuntime runtime;
-        PointAt(collector);
-        const std::vector<std::string> lines = RecordLines(1);
+        const std::vector<std::string> lines = RecordLines(runtime, 1);
         const fs::path folder = KivTracker::Instance().PERSISTANCE_FOLDER;
-        KivTracker::ResetForTests();
         fs::create_directories(folder);
         for (int i = 0; i < kPendingFiles; ++i)
             std::ofstream(folder / ("events_" + std::to_string(100000 + i) + ".jsonl"),
                           std::ios::binary)
                 << lines[0] << '\n';
 
+        analytics::AnalyticsSettings settings = PointAt(collector);
+        settings.passInterval = std::chrono::milliseconds(50);
+        runtime.Install(std::move(settings));
         const auto start = std::chrono::steady_clock::now();
         KivTracker& tracker = KivTracker::Instance();
-        tracker.SetWaitIntervalForTests(std::chrono::milliseconds(50));
         tracker.Init();
         // The folder is listed only once every line has been delivered.
         const bool drained = PumpUntil(runtime, [&] {
@@ -263,8 +269,8 @@ void BM_DrainToCollector_Baseline(benchmark::State& state) {
     LocalCollector collector;
     for (auto _ : state) {
         AnalyticsRuntime runtime;
-        PointAt(collector);
-        const std::vector<std::string> lines = RecordLines(kPendingFiles);
+        const std::vector<std::string> lines = RecordLines(runtime, kPendingFiles);
+        runtime.Install(PointAt(collector));
         std::size_t answered = 0;
         std::size_t delivered = 0;
 
