@@ -11,6 +11,7 @@
 #include "analytics/analytics_context.h"
 #include "analytics/analytics_event.h"
 #include "analytics/analytics_helper.h"
+#include "analytics/event_line_check.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
@@ -137,6 +138,20 @@ TEST_F(ManagerTest, MapsBecomeNestedObjectsOfTheirOwnKeys) {
     const std::string bothTail =
         R"(,"data":{"level":"03","game_count":7},"custom_variable":{"playtime":0,"hard":true}})";
     EXPECT_EQ(both.substr(both.size() - bothTail.size()), bothTail);
+}
+
+TEST_F(ManagerTest, KeysThatReadAlikeOnceRepairedStillGiveOneLineWithUniqueNames) {
+    KivAnalyticsManager::Init();
+    engine::LogCapture log;
+    KivAnalyticsManager::TrackEvent("odd_keys", AnalyticsMap{{"k\xFF", 1}, {"k\xFE", 2}},
+                                    std::nullopt, AnalyticsMap{{"v\xC0", true}, {"v\xC1", false}});
+    ASSERT_EQ(records_.size(), 1u);
+    const std::string line = records_[0].ToJson();
+    EXPECT_TRUE(IsEventLine(line)) << line;
+    const std::string k = "k\xEF\xBF\xBD", v = "v\xEF\xBF\xBD";
+    EXPECT_EQ(Line(0)["data"], nlohmann::json({{k, 1}, {k + "~2", 2}}));
+    EXPECT_EQ(Line(0)["custom_variable"], nlohmann::json({{v, true}, {v + "~2", false}}));
+    EXPECT_EQ(log.Messages(engine::LogLevel::Error).size(), 2u);
 }
 
 TEST_F(ManagerTest, TheTypeComesFromTheNameWhateverTheProducerPasses) {
