@@ -7,6 +7,8 @@
 //   BM_DrainToCollector  1,000 event files left by a previous run sent to the local HTTPS
 //                        collector until the folder is empty, beside posting the same 1,000
 //                        lines straight through the collector client.
+//   BM_EventLineCheck    the check a sending pass makes of every line before it posts it,
+//                        beside the JSON library's plain validation of the same line.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,6 +26,7 @@
 
 #include "analytics/analytics_event.h"
 #include "analytics/analytics_value.h"
+#include "analytics/event_line_check.h"
 #include "analytics/kiv_analytics_api.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tracker.h"
@@ -202,7 +205,25 @@ void BM_TrackerAppend_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackerAppend_Baseline)->UseRealTime();
 
-// ---- 3. Draining pending files into the local collector ---------------------------------
+// ---- 3. The line check of the sending pass ----------------------------------------------
+
+void BM_EventLineCheck(benchmark::State& state) {
+    AnalyticsRuntime runtime;
+    const std::string line = RecordLines(runtime, 1).front();
+    for (auto _ : state) benchmark::DoNotOptimize(analytics::IsEventLine(line));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_EventLineCheck);
+
+void BM_EventLineCheck_Baseline(benchmark::State& state) {
+    AnalyticsRuntime runtime;
+    const std::string line = RecordLines(runtime, 1).front();
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(line));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_EventLineCheck_Baseline);
+
+// ---- 4. Draining pending files into the local collector ---------------------------------
 
 constexpr int kPendingFiles = 1000;
 constexpr auto kDrainLimit = std::chrono::seconds(120);
