@@ -38,7 +38,7 @@ void AnalyticsHelper::Init() {
         Prefs().SetInt(SESSION_COUNT_KEY, Prefs().GetInt(LAUNCH_COUNT_KEY, 0));
     _sessionCount = Prefs().GetInt(SESSION_COUNT_KEY, 0);
     ResetSession();
-    RefreshCreationDate();
+    RefreshCreationDate(clock_->ElapsedNow());
     // Started once the session is open, so that no tick can land before it and leave the
     // session length a second behind the playtime.
     if (!_sessionLengthTimer && timerPeriod_.count() > 0) {
@@ -52,18 +52,18 @@ void AnalyticsHelper::Tick() {
     _gamePlaytime.fetch_add(1);
 }
 
-bool AnalyticsHelper::IsSessionExpired() const {
-    const auto silence = clock_->ElapsedNow() - _lastEventCreationDate;
-    return silence > std::chrono::seconds(_sessionIdRenewalIntervalInSeconds);
+bool AnalyticsHelper::IsSessionExpired(AnalyticsClock::Elapsed::time_point now) const {
+    return now - _lastEventCreationDate > std::chrono::seconds(_sessionIdRenewalIntervalInSeconds);
 }
 
 void AnalyticsHelper::OnNewEvent() {
-    if (IsSessionExpired()) {
+    // One reading serves the test and the refresh: on the event's path, once is enough.
+    const AnalyticsClock::Elapsed::time_point now = clock_->ElapsedNow();
+    if (IsSessionExpired(now)) {
         ResetSession();
         IncrementSessionCount();
-        RefreshCreationDate();
     }
-    RefreshCreationDate();
+    RefreshCreationDate(now);
 }
 
 void AnalyticsHelper::ResetSession() {
@@ -73,7 +73,9 @@ void AnalyticsHelper::ResetSession() {
         engine::Log::Warning("RESET SESSION : new session id:" + _sessionId);
 }
 
-void AnalyticsHelper::RefreshCreationDate() { _lastEventCreationDate = clock_->ElapsedNow(); }
+void AnalyticsHelper::RefreshCreationDate(AnalyticsClock::Elapsed::time_point now) {
+    _lastEventCreationDate = now;
+}
 
 void AnalyticsHelper::IncrementSessionCount() {
     // Saturates instead of wrapping round to a negative number.

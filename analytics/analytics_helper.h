@@ -59,9 +59,9 @@ private:
     // Runs once, right after construction.
     void Init();
     void ResetSession();
-    void RefreshCreationDate();
+    void RefreshCreationDate(AnalyticsClock::Elapsed::time_point now);
     void IncrementSessionCount();
-    bool IsSessionExpired() const;
+    bool IsSessionExpired(AnalyticsClock::Elapsed::time_point now) const;
 
     const std::shared_ptr<const AnalyticsClock> clock_;
     const std::chrono::milliseconds timerPeriod_;

@@ -101,7 +101,8 @@ void EventFileWriter::Append(const AnalyticsEvent& e) {
 }
 
 void EventFileWriter::Queue(AnalyticsEvent e, std::optional<std::promise<void>> done) {
-    Diag("Track event: AnalyticsEvent");
+    // Tested first: the message would cost an allocation on every tracked event.
+    if (DiagnosticsOn()) Diag("Track event: AnalyticsEvent");
     bool schedule = false;
     {
         std::lock_guard lock(appendsMutex_);

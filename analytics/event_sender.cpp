@@ -43,10 +43,7 @@ void EventSender::RetrieveAndSendEvents() {
         Diag(std::string("Cannot retrieve events: ") + e.what());
         return;
     }
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const FileEntry& file : files) names.push_back(file.name);
-    retries_.ForgetWaitingExcept(names);
+    retries_.ForgetWaitingExcept(files);
     if (files.empty()) return;
     if (!CanSend()) {
         Diag("No collector host is set: the event files stay on disk");

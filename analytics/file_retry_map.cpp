@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analytics/analytics_diagnostics.h"
+#include "platform/files/files.h"
 
 namespace analytics {
 
@@ -115,9 +116,9 @@ void FileRetryMap::Forget(const std::string& fileName) {
     _queue.erase(Key(fileName));
 }
 
-void FileRetryMap::ForgetWaitingExcept(const std::vector<std::string>& listed) {
+void FileRetryMap::ForgetWaitingExcept(const std::vector<engine::files::FileEntry>& listed) {
     std::set<std::string, std::less<>> keys;
-    for (const std::string& name : listed) keys.insert(Key(name));
+    for (const engine::files::FileEntry& file : listed) keys.insert(Key(file.name));
     std::lock_guard lock(mutex_);
     std::erase_if(_queue, [&keys](const auto& entry) {
         return entry.second.Status == FileProcessStatus::Waiting && !keys.contains(entry.first);

@@ -22,6 +22,10 @@
 #include "analytics/analytics_clock.h"
 #include "analytics/file_process_info.h"
 
+namespace engine::files {
+struct FileEntry;
+}
+
 namespace analytics {
 
 class FileRetryMap {
@@ -69,7 +73,7 @@ public:
 
     void Forget(const std::string& fileName);
     // Forgets the waiting files that are not among `listed` (removed from the folder).
-    void ForgetWaitingExcept(const std::vector<std::string>& listed);
+    void ForgetWaitingExcept(const std::vector<engine::files::FileEntry>& listed);
 
     std::optional<FileProcessInfo> Find(std::string_view fileName) const;
 

@@ -37,9 +37,10 @@ void AppendValue(std::string& out, const AnalyticsValue& value) {
 }
 
 bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    // No early exit: names are short, and the loop without one is vectorised.
+    unsigned char bits = 0;
+    for (char c : text) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
 }
 
 // The names the members are written under, when a plain write could repeat one (see the
