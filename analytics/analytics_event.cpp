@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analytics/analytics_constantes.h"
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_event_name.h"
 #include "analytics/kiv_tools.h"
 #include "platform/app/application.h"
@@ -19,12 +20,12 @@ constexpr const char* kPlatform = "android";
 
 }  // namespace
 
-AnalyticsEvent::AnalyticsEvent(std::shared_ptr<const Context> context, engine::Uuid eventId,
+AnalyticsEvent::AnalyticsEvent(std::shared_ptr<const SharedMembers> shared, engine::Uuid eventId,
                                std::string name, std::optional<std::string> jsonData,
                                std::optional<std::string> customVariablesData,
                                EventTimestamp eventEmitDate, const char* connectivity,
                                std::int32_t sessionLength, std::int32_t sessionCount)
-    : context_(std::move(context)),
+    : shared_(std::move(shared)),
       eventId_(eventId),
       _name(std::move(name)),
       _jsonData(std::move(jsonData)),
@@ -34,54 +35,55 @@ AnalyticsEvent::AnalyticsEvent(std::shared_ptr<const Context> context, engine::U
       sessionLength_(sessionLength),
       sessionCount_(sessionCount) {}
 
-void AnalyticsEvent::Create(const std::string& _name, std::optional<std::string> _dataJson,
-                            std::optional<std::string> _customVariableJson,
-                            const std::optional<std::string>& /*_type*/, EventTimestamp _createAt,
-                            const std::string& _sessionId, std::int32_t _sessionLength,
-                            std::int32_t _sessionCount, const Callback& callback) {
-    callback(AnalyticsEvent(CurrentContext(_sessionId), engine::NewRandomUuid(), _name,
-                            std::move(_dataJson), std::move(_customVariableJson),
-                            std::move(_createAt), GetConnectivity(), _sessionLength,
-                            _sessionCount));
+AnalyticsEvent AnalyticsEvent::Create(const std::string& _name,
+                                      std::optional<std::string> _dataJson,
+                                      std::optional<std::string> _customVariableJson,
+                                      EventTimestamp _createAt, const std::string& _sessionId,
+                                      std::int32_t _sessionLength, std::int32_t _sessionCount) {
+    return AnalyticsEvent(CurrentMembers(_sessionId), engine::NewRandomUuid(), _name,
+                          std::move(_dataJson), std::move(_customVariableJson),
+                          std::move(_createAt), GetConnectivity(), _sessionLength, _sessionCount);
 }
 
-std::shared_ptr<const AnalyticsEvent::Context> AnalyticsEvent::CurrentContext(
+std::shared_ptr<const AnalyticsEvent::SharedMembers> AnalyticsEvent::CurrentMembers(
     const std::string& sessionId) {
-    const engine::Application& app = engine::Runtime::Current().App();
+    engine::Runtime& runtime = engine::Runtime::Current();
+    const engine::Application& app = runtime.App();
+    std::shared_ptr<const SharedMembers>& cached = AnalyticsContext::Of(runtime).RecordMembers();
     std::string userId = KivTools::GetUserId();
     std::string country = GetCountry();
-    const Context* last = lastContext_.get();
+    const SharedMembers* last = cached.get();
     if (last && last->userId == userId && last->country == country &&
         last->sessionId == sessionId && last->gameVersion == app.Version() &&
         last->gameName == app.ProductName() && last->bundleId == app.BundleIdentifier() &&
         last->device == app.DeviceModel() && last->osVersion == app.OperatingSystem())
-        return lastContext_;
-    lastContext_ = std::make_shared<const Context>(
-        Context{app.Version(), app.ProductName(), std::move(userId), app.BundleIdentifier(),
-                std::move(country), sessionId, app.DeviceModel(), app.OperatingSystem()});
-    return lastContext_;
+        return cached;
+    cached = std::make_shared<const SharedMembers>(
+        SharedMembers{app.Version(), app.ProductName(), std::move(userId), app.BundleIdentifier(),
+                      std::move(country), sessionId, app.DeviceModel(), app.OperatingSystem()});
+    return cached;
 }
 
 AnalyticsMap AnalyticsEvent::Values() const {
     using C = AnalyticsConstantes;
     AnalyticsMap values;
     values.Reserve(16);
-    values.Append(C::GAME_VERSION, context_->gameVersion);
-    values.Append(C::GAME_NAME, context_->gameName);
+    values.Append(C::GAME_VERSION, shared_->gameVersion);
+    values.Append(C::GAME_NAME, shared_->gameName);
     values.Append(C::EVENT_ID, eventId_.ToString());
-    values.Append(C::USER_ID, context_->userId);
+    values.Append(C::USER_ID, shared_->userId);
     values.Append(C::NAME_EVENT, _name);
     values.Append(C::TYPE_EVENT, std::string(GetType(_name)));
     values.Append(C::CREATE_AT, _eventEmitDate.Text());
-    values.Append(C::BUNDLE_ID, context_->bundleId);
-    values.Append(C::COUNTRY, context_->country);
+    values.Append(C::BUNDLE_ID, shared_->bundleId);
+    values.Append(C::COUNTRY, shared_->country);
     values.Append(C::CONNECTIVITY, std::string(connectivity_));
-    values.Append(C::SESSION_ID, context_->sessionId);
+    values.Append(C::SESSION_ID, shared_->sessionId);
     values.Append(C::SESSION_LENGTH, sessionLength_);
     values.Append(C::SESSION_COUNT, sessionCount_);
     values.Append(C::PLATFORM, std::string(kPlatform));
-    values.Append(C::DEVICE, context_->device);
-    values.Append(C::OS_VERSION, context_->osVersion);
+    values.Append(C::DEVICE, shared_->device);
+    values.Append(C::OS_VERSION, shared_->osVersion);
     return values;
 }
 

@@ -5,12 +5,11 @@
 //
 // Building a record is on the main thread's path of every tracked event, so it holds its
 // members in their cheapest form: the members that rarely change (application, user, device,
-// session identifier) in a context shared by consecutive records, the identifier as bytes and
+// session identifier) in a block shared by consecutive records, the identifier as bytes and
 // the creation time as a moment. The member texts are made when the line is written.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,17 +23,13 @@ namespace analytics {
 
 class AnalyticsEvent {
 public:
-    using Callback = std::function<void(AnalyticsEvent)>;
-
-    // Builds a record and hands it to `callback` exactly once, before returning. For use by
-    // the analytics code only. Reads the application, device, network and preference services
-    // of the current runtime, so it runs on the main thread. `_type` is carried by the caller
-    // but not recorded: the record's "type" is decided by the name alone.
-    static void Create(const std::string& _name, std::optional<std::string> _dataJson,
-                       std::optional<std::string> _customVariableJson,
-                       const std::optional<std::string>& _type, EventTimestamp _createAt,
-                       const std::string& _sessionId, std::int32_t _sessionLength,
-                       std::int32_t _sessionCount, const Callback& callback);
+    // Builds a record. For use by the analytics code only. Reads the application, device,
+    // network and preference services of the current runtime, so it runs on the main thread.
+    // The record's "type" is decided by the name alone.
+    static AnalyticsEvent Create(const std::string& _name, std::optional<std::string> _dataJson,
+                                 std::optional<std::string> _customVariableJson,
+                                 EventTimestamp _createAt, const std::string& _sessionId,
+                                 std::int32_t _sessionLength, std::int32_t _sessionCount);
 
     const std::string& GetName() const { return _name; }
 
@@ -47,10 +42,9 @@ public:
     const std::optional<std::string>& CustomVariablesJson() const { return _customVariablesData; }
     std::string EventEmitDate() const { return _eventEmitDate.Text(); }
 
-private:
     // The members that stay the same from one record to the next until the user, the locale
-    // or the session changes.
-    struct Context {
+    // or the session changes. The analytics context keeps the last block handed out.
+    struct SharedMembers {
         std::string gameVersion;
         std::string gameName;
         std::string userId;
@@ -61,13 +55,14 @@ private:
         std::string osVersion;
     };
 
-    AnalyticsEvent(std::shared_ptr<const Context> context, engine::Uuid eventId, std::string name,
-                   std::optional<std::string> jsonData,
+private:
+    AnalyticsEvent(std::shared_ptr<const SharedMembers> shared, engine::Uuid eventId,
+                   std::string name, std::optional<std::string> jsonData,
                    std::optional<std::string> customVariablesData, EventTimestamp eventEmitDate,
                    const char* connectivity, std::int32_t sessionLength, std::int32_t sessionCount);
 
-    // The context of the last record when it still holds, else a new one (main thread).
-    static std::shared_ptr<const Context> CurrentContext(const std::string& sessionId);
+    // The block of the last record when it still holds, else a new one (main thread).
+    static std::shared_ptr<const SharedMembers> CurrentMembers(const std::string& sessionId);
 
     // "app" for the exact name of one of the game's own events, else "custom".
     static const char* GetType(std::string_view _nameEvent);
@@ -76,7 +71,7 @@ private:
     // "offline", "network" (carrier data), "wifi" (local area network) or "unknown".
     static const char* GetConnectivity();
 
-    std::shared_ptr<const Context> context_;
+    std::shared_ptr<const SharedMembers> shared_;
     engine::Uuid eventId_;
     std::string _name;
     std::optional<std::string> _jsonData;
@@ -85,9 +80,6 @@ private:
     const char* connectivity_;
     std::int32_t sessionLength_;
     std::int32_t sessionCount_;
-
-    // Main thread only: what CurrentContext hands out while nothing in it changes.
-    inline static std::shared_ptr<const Context> lastContext_;
 };
 
 }  // namespace analytics

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "analytics/analytics_context.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tools.h"
 #include "platform/log/log.h"
@@ -19,42 +20,31 @@ using engine::Prefs;
 
 }  // namespace
 
-AnalyticsHelper::AnalyticsHelper() = default;
+AnalyticsHelper::AnalyticsHelper(std::shared_ptr<const AnalyticsClock> clock,
+                                 std::chrono::milliseconds timerPeriod)
+    : clock_(std::move(clock)), timerPeriod_(timerPeriod) {}
 
 AnalyticsHelper::~AnalyticsHelper() {
     // The ticks write the counters below; no tick may outlive them.
     if (_sessionLengthTimer) _sessionLengthTimer->Stop();
 }
 
-AnalyticsHelper& AnalyticsHelper::Instance() {
-    if (!_instance) {
-        _instance.reset(new AnalyticsHelper());
-        _instance->Init();
-    }
-    return *_instance;
-}
-
-void AnalyticsHelper::ResetForTests() {
-    _instance.reset();
-    timerPeriod_ = kDefaultTimerPeriod;
-}
-
-void AnalyticsHelper::SetTimerPeriodForTests(std::chrono::milliseconds period) {
-    timerPeriod_ = period;
-}
+AnalyticsHelper& AnalyticsHelper::Instance() { return AnalyticsContext::Current().Session(); }
 
 void AnalyticsHelper::Init() {
-    if (!_sessionLengthTimer && timerPeriod_.count() > 0) {
-        _sessionLengthTimer = std::make_unique<engine::RepeatingTimer>();
-        _sessionLengthTimer->Start(timerPeriod_, [this] { Tick(); });
-    }
     if (Prefs().HasKey(SESSION_COUNT_KEY))
         IncrementSessionCount();
     else
         Prefs().SetInt(SESSION_COUNT_KEY, Prefs().GetInt(LAUNCH_COUNT_KEY, 0));
     _sessionCount = Prefs().GetInt(SESSION_COUNT_KEY, 0);
     ResetSession();
-    RefreshCreationDate();
+    RefreshCreationDate(clock_->ElapsedNow());
+    // Started once the session is open, so that no tick can land before it and leave the
+    // session length a second behind the playtime.
+    if (!_sessionLengthTimer && timerPeriod_.count() > 0) {
+        _sessionLengthTimer = std::make_unique<engine::RepeatingTimer>();
+        _sessionLengthTimer->Start(timerPeriod_, [this] { Tick(); });
+    }
 }
 
 void AnalyticsHelper::Tick() {
@@ -62,18 +52,18 @@ void AnalyticsHelper::Tick() {
     _gamePlaytime.fetch_add(1);
 }
 
-bool AnalyticsHelper::IsSessionExpired() const {
-    const auto silence = AnalyticsClock::SteadyNow() - _lastEventCreationDate;
-    return silence > std::chrono::seconds(_sessionIdRenewalIntervalInSeconds);
+bool AnalyticsHelper::IsSessionExpired(AnalyticsClock::Elapsed::time_point now) const {
+    return now - _lastEventCreationDate > std::chrono::seconds(_sessionIdRenewalIntervalInSeconds);
 }
 
 void AnalyticsHelper::OnNewEvent() {
-    if (IsSessionExpired()) {
+    // One reading serves the test and the refresh: on the event's path, once is enough.
+    const AnalyticsClock::Elapsed::time_point now = clock_->ElapsedNow();
+    if (IsSessionExpired(now)) {
         ResetSession();
         IncrementSessionCount();
-        RefreshCreationDate();
     }
-    RefreshCreationDate();
+    RefreshCreationDate(now);
 }
 
 void AnalyticsHelper::ResetSession() {
@@ -83,8 +73,8 @@ void AnalyticsHelper::ResetSession() {
         engine::Log::Warning("RESET SESSION : new session id:" + _sessionId);
 }
 
-void AnalyticsHelper::RefreshCreationDate() {
-    _lastEventCreationDate = AnalyticsClock::SteadyNow();
+void AnalyticsHelper::RefreshCreationDate(AnalyticsClock::Elapsed::time_point now) {
+    _lastEventCreationDate = now;
 }
 
 void AnalyticsHelper::IncrementSessionCount() {

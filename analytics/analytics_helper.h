@@ -1,7 +1,8 @@
 // The analytics session: its identifier, its length in seconds and its number in the life of
 // the installation, plus the seconds analytics has been running in this process. A session
-// ends after 300 seconds without events, measured on the steady clock so that a clock change
-// cannot end or stretch one. A process-wide instance, created on first use on the main thread.
+// ends after 300 seconds without events, measured on the analytics clock's elapsed time: a
+// device suspended for longer ends it, and a change of the wall clock can neither end nor
+// stretch one. One per analytics context, created on first use on the main thread.
 #pragma once
 
 #include <atomic>
@@ -24,8 +25,8 @@ public:
     AnalyticsHelper(const AnalyticsHelper&) = delete;
     AnalyticsHelper& operator=(const AnalyticsHelper&) = delete;
 
-    // The single instance; the first access creates it, starts its timer, advances the stored
-    // session number and opens a session. Main thread, with a runtime.
+    // The instance of the live runtime's analytics context; the first access creates it,
+    // advances the stored session number, opens a session and starts its timer. Main thread.
     static AnalyticsHelper& Instance();
 
     // Seconds since the current session began (any thread).
@@ -42,32 +43,30 @@ public:
     // session. Main thread.
     void OnNewEvent();
 
-    // Tests: stops the timer and destroys the instance, so the next access builds a new one.
-    static void ResetForTests();
-    // Tests: the period of the timer of instances created from now on (1000 ms by default);
-    // zero creates them without a timer.
-    static void SetTimerPeriodForTests(std::chrono::milliseconds period);
-    // Tests: one tick of the timer, as the timer thread runs it.
-    void TickForTests() { Tick(); }
+    // One second more of session and playtime: what the timer runs every period, on its own
+    // thread. Any thread.
+    void Tick();
 
 private:
+    friend class AnalyticsContext;
+
     static constexpr const char* SESSION_COUNT_KEY = "KIV_ANALYTICS_SESSION_COUNT";
     static constexpr const char* LAUNCH_COUNT_KEY = "APP_LAUNCH_COUNT";
-    static constexpr std::chrono::milliseconds kDefaultTimerPeriod{1000};
 
-    AnalyticsHelper();
+    // Made by the analytics context; `timerPeriod` zero: no timer (the owner calls Tick).
+    AnalyticsHelper(std::shared_ptr<const AnalyticsClock> clock,
+                    std::chrono::milliseconds timerPeriod);
+    // Runs once, right after construction.
     void Init();
-    void Tick();
     void ResetSession();
-    void RefreshCreationDate();
+    void RefreshCreationDate(AnalyticsClock::Elapsed::time_point now);
     void IncrementSessionCount();
-    bool IsSessionExpired() const;
+    bool IsSessionExpired(AnalyticsClock::Elapsed::time_point now) const;
 
-    inline static std::unique_ptr<AnalyticsHelper> _instance;
-    inline static std::chrono::milliseconds timerPeriod_{kDefaultTimerPeriod};
-
+    const std::shared_ptr<const AnalyticsClock> clock_;
+    const std::chrono::milliseconds timerPeriod_;
     std::unique_ptr<engine::RepeatingTimer> _sessionLengthTimer;
-    AnalyticsClock::Steady::time_point _lastEventCreationDate{};
+    AnalyticsClock::Elapsed::time_point _lastEventCreationDate{};
     std::int32_t _sessionIdRenewalIntervalInSeconds = 300;
     std::atomic<std::int32_t> _sessionLength{0};
     std::string _sessionId;

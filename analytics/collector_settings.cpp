@@ -51,34 +51,20 @@ bool IsValidPort(std::string_view port) {
 
 }  // namespace
 
-CollectorSettings& CollectorSettings::State() {
-    static CollectorSettings state;
-    return state;
-}
-
 std::string CollectorSettings::BuildHost() {
     const std::string host = CROWDRUNNER_COLLECTOR_HOST;
     return IsValidHost(host) ? host : std::string();
 }
 
-std::string CollectorSettings::Host() {
-    const CollectorSettings& s = State();
-    return s.hostOverride_ ? *s.hostOverride_ : BuildHost();
-}
+std::string CollectorSettings::Host() const { return hostOverride_ ? *hostOverride_ : BuildHost(); }
 
 bool CollectorSettings::SetCollector(std::string_view hostAndPort) {
     if (!hostAndPort.empty() && !IsValidHost(hostAndPort)) return false;
-    State().hostOverride_ = std::string(hostAndPort);
+    hostOverride_ = std::string(hostAndPort);
     return true;
 }
 
-void CollectorSettings::SetCaFile(std::filesystem::path caFile) {
-    State().caFile_ = std::move(caFile);
-}
-
-std::filesystem::path CollectorSettings::CaFile() { return State().caFile_; }
-
-std::string CollectorSettings::CollectorUrl() {
+std::string CollectorSettings::CollectorUrl() const {
     const std::string host = Host();
     if (host.empty()) return {};
     return "https://" + host + std::string(COLLECTOR_PATH);
@@ -102,11 +88,6 @@ bool CollectorSettings::IsValidHost(std::string_view hostAndPort) {
         if (!IsValidPort(port)) return false;
     }
     return IsValidHostName(host);
-}
-
-void CollectorSettings::ResetForTests() {
-    State().hostOverride_.reset();
-    State().caFile_.clear();
 }
 
 }  // namespace analytics

@@ -20,8 +20,8 @@ enum class FileProcessStatus {
 
 struct FileProcessInfo {
     FileProcessStatus Status = FileProcessStatus::InProcess;
-    // On the steady clock; absent until the first failure.
-    std::optional<AnalyticsClock::Steady::time_point> NextProcessDate;
+    // On the analytics clock's elapsed time; absent until the first failure.
+    std::optional<AnalyticsClock::Elapsed::time_point> NextProcessDate;
     // Failed requests so far.
     std::int32_t NumberOfTries = 0;
 
@@ -33,7 +33,7 @@ struct FileProcessInfo {
     std::set<std::string> DeliveredLines;
 
     // Whether a pass may take the file up at `now`.
-    bool IsDue(AnalyticsClock::Steady::time_point now) const {
+    bool IsDue(AnalyticsClock::Elapsed::time_point now) const {
         return Status == FileProcessStatus::Waiting &&
                (!NextProcessDate || *NextProcessDate <= now);
     }

@@ -4,8 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "analytics/analytics_context.h"
+#include "analytics/analytics_diagnostics.h"
 #include "analytics/collector_settings.h"
-#include "analytics/kiv_analytics_manager.h"
 #include "platform/log/log.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_system.h"
@@ -30,7 +31,7 @@ std::string ErrorText(const engine::HttpResult& result) {
 void Report(const std::shared_ptr<const SendCall>& call, std::size_t index,
             const engine::HttpResult& result) {
     const bool delivered = KivAnalyticsAPI::IsDelivered(result);
-    if (KivAnalyticsManager::_debug) {
+    if (DiagnosticsOn()) {
         if (delivered) {
             engine::Log::Warning("Successfully pushed " + std::to_string(call->lineCount) +
                                  " events");
@@ -67,7 +68,9 @@ void FailAll(engine::Runtime& runtime, const std::shared_ptr<const SendCall>& ca
 
 }  // namespace
 
-std::string KivAnalyticsAPI::SERVER_URL() { return CollectorSettings::CollectorUrl(); }
+std::string KivAnalyticsAPI::SERVER_URL() {
+    return AnalyticsContext::Current().Collector().CollectorUrl();
+}
 
 void KivAnalyticsAPI::SendEvents(const std::vector<std::string>& events, Callback callback) {
     if (!callback) return;
@@ -78,7 +81,7 @@ void KivAnalyticsAPI::SendEvents(const std::vector<std::string>& events, Callbac
 
 void KivAnalyticsAPI::SendEachEvent(const std::vector<std::string>& events, LineCallback callback) {
     if (events.empty() || !callback) return;
-    if (KivAnalyticsManager::_debug) {
+    if (DiagnosticsOn()) {
         std::string all = "[";
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (i > 0) all += ",";
@@ -90,15 +93,16 @@ void KivAnalyticsAPI::SendEachEvent(const std::vector<std::string>& events, Line
     }
 
     engine::Runtime& runtime = engine::Runtime::Current();
+    const CollectorSettings& collector = AnalyticsContext::Of(runtime).Collector();
     auto call = std::make_shared<const SendCall>(SendCall{events.size(), std::move(callback)});
-    const std::string url = SERVER_URL();
+    const std::string url = collector.CollectorUrl();
     if (url.empty()) {
         FailAll(runtime, call, "no collector host is set");
         return;
     }
     engine::HttpClient* client = ClientOf(runtime);
     if (!client) return;  // the runtime is gone: nothing can be sent or reported any more
-    const std::filesystem::path caFile = CollectorSettings::CaFile();
+    const std::filesystem::path& caFile = collector.CaFile();
     if (!caFile.empty() && client->CaFile() != caFile) client->SetCaFile(caFile);
 
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -108,11 +112,11 @@ void KivAnalyticsAPI::SendEachEvent(const std::vector<std::string>& events, Line
 }
 
 bool KivAnalyticsAPI::SetCollector(std::string_view hostAndPort) {
-    return CollectorSettings::SetCollector(hostAndPort);
+    return AnalyticsContext::Current().Collector().SetCollector(hostAndPort);
 }
 
 void KivAnalyticsAPI::SetCaFile(std::filesystem::path caFile) {
-    CollectorSettings::SetCaFile(std::move(caFile));
+    AnalyticsContext::Current().Collector().SetCaFile(std::move(caFile));
 }
 
 engine::HttpRequest KivAnalyticsAPI::BuildRequest(std::string url, std::string_view line) {

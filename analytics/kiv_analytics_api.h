@@ -32,8 +32,8 @@ public:
     static void SendEvents(const std::vector<std::string>& events, Callback callback);
     static void SendEachEvent(const std::vector<std::string>& events, LineCallback callback);
 
-    // Run-time collector settings (the game's --collector and --ca-file options); see
-    // CollectorSettings.
+    // The collector settings of the live runtime's analytics context (the game's --collector
+    // and --ca-file options); see CollectorSettings.
     static bool SetCollector(std::string_view hostAndPort);
     static void SetCaFile(std::filesystem::path caFile);
 

@@ -1,11 +1,11 @@
 // The entry point for tracking analytics events. A producer's call becomes an AnalyticsEvent
 // stamped with the UTC creation time and the current session values and is handed to the event
 // store. Events tracked before Init wait in memory, in order, with their own creation time.
-// Everything here runs on the main thread; the state is a documented process-wide instance.
+// Everything here runs on the main thread; the state lives in the analytics context of the live
+// runtime (AnalyticsContext::Manager), the operations are static.
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@
 
 namespace analytics {
 
-class AnalyticsEvent;
+class AnalyticsContext;
 
 // An event tracked before Init, kept until Init creates it.
 struct SessionEvents {
@@ -34,8 +34,9 @@ struct CustomVariables {
 class KivAnalyticsManager {
 public:
     // The analytics diagnostic switch: while on, analytics writes its diagnostics to the
-    // engine log. Off at start; the game never turns it on. Atomic because the event-file
-    // appends read it on worker threads; it reads and assigns like a plain bool.
+    // engine log. Off at start; the game never turns it on. The one piece of analytics state
+    // that is process-wide, documented as such; atomic because the event-file appends read it
+    // on worker threads; it reads and assigns like a plain bool.
     inline static std::atomic<bool> _debug{false};
 
     // Initialises analytics once (the event store and its sending loop), then creates the
@@ -60,29 +61,22 @@ public:
     // The events tracked before Init, in tracking order (empty once Init has run).
     static const std::vector<SessionEvents>& QueueEvents();
 
-    // Where created records go: by default the tracker's append queue, which nobody waits on;
-    // a failed append is written to the engine log as an error.
-    using EventSink = std::function<void(const AnalyticsEvent&)>;
-
-    // Tests: records go to `sink` instead, and Init leaves the tracker alone. An empty sink
-    // returns to the tracker.
-    static void SetSinkForTests(EventSink sink);
-    // Tests: back to the state at start (not initialised, empty queue, tracker sink, switch
-    // off). Does not reset the tracker or the session helper; they have their own resets.
-    static void ResetForTests();
+    // The manager's state in an analytics context. Created records go to the context's sink
+    // when it has one (AnalyticsSettings::sink), else to the event store's append queue, which
+    // nobody waits on; a failed append is written to the engine log as an error.
+    struct State {
+        bool _isInitialized = false;
+        std::vector<SessionEvents> _queueEvents;
+    };
 
 private:
-    static void SendQueuedEvents();
-    static void InternalTrackEvent(const std::string& _eventName,
+    static void SendQueuedEvents(AnalyticsContext& context);
+    // The event type travels with a queued event; the record does not use it.
+    static void InternalTrackEvent(AnalyticsContext& context, const std::string& _eventName,
                                    std::optional<std::string> _dataJson,
                                    const std::optional<std::string>& _eventType,
                                    std::optional<std::string> _customVariableJson,
                                    const std::optional<std::string>& _createAt);
-    static void HandOff(AnalyticsEvent record);
-
-    inline static bool _isInitialized = false;
-    inline static std::vector<SessionEvents> _queueEvents;
-    inline static EventSink testSink_;
 };
 
 }  // namespace analytics

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "analytics/analytics_constantes.h"
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_event_name.h"
 #include "analytics/analytics_helper.h"
 #include "analytics/analytics_storage_helper.h"
@@ -13,8 +14,7 @@
 namespace analytics {
 
 KivAnalyticsProvider& KivAnalyticsProvider::Instance() {
-    if (!_instance) _instance.reset(new KivAnalyticsProvider());
-    return *_instance;
+    return AnalyticsContext::Current().Provider();
 }
 
 // --- Static operations --------------------------------------------------------------------
@@ -46,13 +46,13 @@ void KivAnalyticsProvider::TrackStartGame(const std::optional<std::string>& leve
     Instance().OnLevelStarted(level.value_or(AnalyticsConstantes::NO_GAME_LEVEL), std::nullopt);
 }
 
-void KivAnalyticsProvider::TrackFinishGame(bool levelComplete, float score,
+void KivAnalyticsProvider::TrackFinishGame(bool levelComplete, float /*score*/,
                                            const std::optional<std::string>& level,
                                            const std::optional<AnalyticsMap>& eventProperties) {
     AnalyticsStorageHelper::UpdateLevel(level);
     if (levelComplete) AnalyticsStorageHelper::IncrementSuccessfulGameCount();
-    Instance().OnLevelFinished(levelComplete, score,
-                               level.value_or(AnalyticsConstantes::NO_GAME_LEVEL), eventProperties);
+    Instance().OnLevelFinished(levelComplete, level.value_or(AnalyticsConstantes::NO_GAME_LEVEL),
+                               eventProperties);
 }
 
 // --- Instance operations ------------------------------------------------------------------
@@ -71,10 +71,8 @@ void KivAnalyticsProvider::OnLevelStarted(const std::string& _level,
                                     std::nullopt, _eventProperties);
 }
 
-void KivAnalyticsProvider::OnLevelFinished(bool _levelComplete, float _score,
-                                           const std::string& _level,
+void KivAnalyticsProvider::OnLevelFinished(bool _levelComplete, const std::string& _level,
                                            const std::optional<AnalyticsMap>& _eventProperties) {
-    (void)_score;
     const AnalyticsEventName name =
         _levelComplete ? AnalyticsEventName::level_completed : AnalyticsEventName::level_failed;
     KivAnalyticsManager::TrackEvent(name, LevelData(_level), std::nullopt, _eventProperties);

@@ -3,7 +3,6 @@
 // the event through the event manager. Main thread only.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,24 +29,24 @@ public:
                                 const std::optional<AnalyticsMap>& eventProperties);
 
 private:
+    friend class AnalyticsContext;
     KivAnalyticsProvider() = default;
 
-    // The stateless instance behind the static operations, created on first use.
+    // The stateless instance behind the static operations, in the analytics context of the live
+    // runtime.
     static KivAnalyticsProvider& Instance();
 
     void OnApplicationFirstLaunch();
     void OnApplicationLaunchEvent();
     void OnLevelStarted(const std::string& _level,
                         const std::optional<AnalyticsMap>& _eventProperties);
-    void OnLevelFinished(bool _levelComplete, float _score, const std::string& _level,
+    void OnLevelFinished(bool _levelComplete, const std::string& _level,
                          const std::optional<AnalyticsMap>& _eventProperties);
     void TrackCustomEvent(const std::string& _eventName, const AnalyticsMap& _customVariables,
                           const std::string& _eventType);
 
     // "level" then "game_count", the map of every level event.
     static AnalyticsMap LevelData(const std::string& level);
-
-    inline static std::unique_ptr<KivAnalyticsProvider> _instance;
 };
 
 }  // namespace analytics

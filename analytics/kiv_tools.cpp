@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "analytics/analytics_constantes.h"
+#include "analytics/json_object.h"
 #include "analytics/json_text.h"
 #include "platform/ids/uuid.h"
 #include "platform/prefs/preference_store.h"
@@ -14,26 +14,6 @@
 namespace analytics {
 
 namespace {
-
-// A value in its JSON form.
-void AppendJsonValue(std::string& out, const AnalyticsValue& value) {
-    std::visit(
-        [&out](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                out += "\"\"";
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                json::AppendString(out, v);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                out += v ? "true" : "false";
-            } else if constexpr (std::is_integral_v<T>) {
-                json::AppendInteger(out, v);
-            } else {
-                if (!json::AppendNumber(out, v)) out += "null";
-            }
-        },
-        value);
-}
 
 // A value in its default text form, before quoting.
 std::string PlainText(const AnalyticsValue& value) {
@@ -69,34 +49,13 @@ std::string KivTools::GetUserId() {
 std::string KivTools::NewGuid() { return engine::NewUuidV4(); }
 
 bool KivTools::ValidateJson(const std::optional<std::string>& json) {
-    return json && !json->empty() && json->front() == '{' && json->back() == '}';
+    return json::LooksLikeObject(json);
 }
 
 std::string KivTools::ConvertDictionaryToJson(const AnalyticsMap& data,
                                               const std::optional<std::string>& dataJson,
                                               const std::optional<std::string>& customVariables) {
-    std::string out = "{";
-    bool first = true;
-    for (const auto& [key, value] : data) {
-        if (!first) out.push_back(',');
-        first = false;
-        json::AppendString(out, key);
-        out.push_back(':');
-        AppendJsonValue(out, value);
-    }
-    // No comma right after the opening brace: an empty map with a nested text must still give
-    // a valid object.
-    auto appendNested = [&out](const char* name, const std::optional<std::string>& text) {
-        if (!ValidateJson(text)) return;
-        if (out.size() > 1) out.push_back(',');
-        json::AppendString(out, name);
-        out.push_back(':');
-        json::AppendVerbatim(out, *text);
-    };
-    appendNested(AnalyticsConstantes::DATA, dataJson);
-    appendNested(AnalyticsConstantes::CUSTOM_VARIABLE, customVariables);
-    out.push_back('}');
-    return out;
+    return json::WriteObject(data, dataJson, customVariables);
 }
 
 std::string KivTools::ConvertDictionaryToCustomVarJson(const AnalyticsMap& data) {

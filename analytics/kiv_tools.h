@@ -23,7 +23,8 @@ public:
     // ,"custom_variable":<customVariables> for each nested text that looks like an object
     // (begins with "{" and ends with "}"; it is otherwise taken as it stands). Values: null as
     // "", strings as JSON strings, booleans as true/false, numbers as plain decimal text;
-    // NaN and infinities, which JSON cannot hold, as null.
+    // NaN and infinities, which JSON cannot hold, as null. Member names stay unique (see
+    // json::WriteObject).
     static std::string ConvertDictionaryToJson(const AnalyticsMap& data,
                                                const std::optional<std::string>& dataJson,
                                                const std::optional<std::string>& customVariables);

@@ -2,18 +2,14 @@
 #include "app/headless.h"
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <ostream>
 #include <thread>
 
-#include "analytics/collector_settings.h"
-#include "app/built_in.h"
+#include "app/game_setup.h"
+#include "app/scripted_feed.h"
 #include "app/summary.h"
-#include "platform/app/application.h"
-#include "platform/files/data_folder_lock.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
 
@@ -27,19 +23,6 @@ std::atomic<bool> quitSignal{false};
 
 extern "C" void OnQuitSignal(int) { quitSignal.store(true); }
 
-void Apply(engine::Input& input, const ScriptedInput& ev) {
-    switch (ev.kind) {
-        case ScriptedInput::Kind::Down:
-            input.PointerDown(ev.position.value_or(input.MousePosition()));
-            break;
-        case ScriptedInput::Kind::Up:
-            input.PointerUp(ev.position.value_or(input.MousePosition()));
-            break;
-        case ScriptedInput::Kind::Move: input.PointerMove(*ev.position); break;
-        case ScriptedInput::Kind::Key: input.KeyDown(ev.key); break;
-    }
-}
-
 }  // namespace
 
 int RunHeadless(const Options& options, std::ostream& summaryOut) {
@@ -47,59 +30,19 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
 
-    // The data folder is this game's alone before anything in it is opened: a second game on
-    // it stops here, having touched nothing.
-    std::filesystem::path dataDir = options.dataDir.empty()
-                                        ? engine::Application::DefaultPersistentDataPath()
-                                        : std::filesystem::path(options.dataDir);
-    engine::DataFolderClaim folder = engine::ClaimDataFolder(dataDir);
-    switch (folder.outcome) {
-        case engine::DataFolderOutcome::Held: break;
-        case engine::DataFolderOutcome::InUse:
-        case engine::DataFolderOutcome::NotAFolder:
-            engine::Log::Error("Cannot start: " + folder.message);
-            return 1;
-        case engine::DataFolderOutcome::CannotLock:
-            // Nothing can be kept there; the preference store says what is lost.
-            folder.message[0] = static_cast<char>(std::toupper(folder.message[0]));
-            engine::Log::Warning(folder.message + "; play goes on without holding it");
-            break;
-    }
-
-    if (!options.collector.empty()) analytics::CollectorSettings::SetCollector(options.collector);
-    if (!options.caFile.empty()) analytics::CollectorSettings::SetCaFile(options.caFile);
-
-    engine::RuntimeOptions ro;
-    ro.dataDir = dataDir;
-    ro.screenWidth = options.screenWidth;
-    ro.screenHeight = options.screenHeight;
-    engine::Runtime runtime(ro);
-    RegisterAllComponents(runtime.Components());
-    InstallRuntimeServices(runtime);
-    RegisterBuiltInScenes(runtime);
-
+    std::unique_ptr<GameSetup> setup = GameSetup::Start(options);
+    if (!setup || !setup->Boot(options)) return 1;
+    engine::Runtime& runtime = setup->Runtime();
     engine::Input& input = runtime.GetInput();
-    input.PointerMove({options.screenWidth * 0.5f, options.screenHeight * 0.5f});
 
-    bool booted = options.scene ? runtime.Boot(*options.scene) : runtime.Boot(0);
-    if (!booted) return 1;
-
-    std::size_t next = 0;
-    std::vector<engine::KeyCode> keysToRelease;
+    ScriptedFeed feed(options.input);
     long frames = 0;
     auto start = std::chrono::steady_clock::now();
     while (!quitSignal.load()) {
         engine::FrameTime& time = runtime.Time();
         if (options.seconds && time.Time() >= *options.seconds - 1e-9) break;
-        for (engine::KeyCode k : keysToRelease) input.KeyUp(k);
-        keysToRelease.clear();
         // The frame about to run reports this game time; events due by then arrive now.
-        double frameTime = time.Time() + kStep * time.TimeScale();
-        while (next < options.input.size() && options.input[next].time <= frameTime + 1e-9) {
-            const ScriptedInput& ev = options.input[next++];
-            Apply(input, ev);
-            if (ev.kind == ScriptedInput::Kind::Key) keysToRelease.push_back(ev.key);
-        }
+        feed.Feed(input, time.Time() + kStep * time.TimeScale());
         runtime.Step(kStep);
         ++frames;
         if (options.realtime)

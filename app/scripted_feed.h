@@ -1,5 +1,5 @@
 // ScriptedFeed: plays an input script (--input) into the engine's input, frame by frame, for
-// the window front end: the events due by the game time of the frame about to run arrive
+// both front ends: the events due by the game time of the frame about to run arrive
 // before it, and a scripted key is released again in the frame after its press.
 #pragma once
 

@@ -8,8 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "analytics/collector_settings.h"
-#include "app/built_in.h"
+#include "app/game_setup.h"
 #include "app/haptic_pulse_hook.h"
 #include "app/scripted_feed.h"
 #include "app/summary.h"
@@ -69,17 +68,9 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     }
     engine::Window& window = *opened.window;
 
-    if (!options.collector.empty()) analytics::CollectorSettings::SetCollector(options.collector);
-    if (!options.caFile.empty()) analytics::CollectorSettings::SetCaFile(options.caFile);
-
-    engine::RuntimeOptions ro;
-    ro.dataDir = options.dataDir;
-    ro.screenWidth = options.screenWidth;
-    ro.screenHeight = options.screenHeight;
-    engine::Runtime runtime(ro);
-    RegisterAllComponents(runtime.Components());
-    InstallRuntimeServices(runtime);
-    RegisterBuiltInScenes(runtime);
+    std::unique_ptr<GameSetup> setup = GameSetup::Start(options);
+    if (!setup) return 1;
+    engine::Runtime& runtime = setup->Runtime();
 
     std::unique_ptr<engine::GameView> view;
     try {
@@ -93,9 +84,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     engine::Log::Info("window: " + window.GlDescription());
 
     engine::Input& input = runtime.GetInput();
-    input.PointerMove({options.screenWidth * 0.5f, options.screenHeight * 0.5f});
-    bool booted = options.scene ? runtime.Boot(*options.scene) : runtime.Boot(0);
-    if (!booted) return 1;
+    if (!setup->Boot(options)) return 1;
 
     ScriptedFeed feed(options.input);
     FramePacer pacer;

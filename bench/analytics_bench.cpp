@@ -7,6 +7,8 @@
 //   BM_DrainToCollector  1,000 event files left by a previous run sent to the local HTTPS
 //                        collector until the folder is empty, beside posting the same 1,000
 //                        lines straight through the collector client.
+//   BM_EventLineCheck    the check a sending pass makes of every line before it posts it,
+//                        beside the JSON library's plain validation of the same line.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,6 +26,7 @@
 
 #include "analytics/analytics_event.h"
 #include "analytics/analytics_value.h"
+#include "analytics/event_line_check.h"
 #include "analytics/kiv_analytics_api.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tracker.h"
@@ -52,13 +55,16 @@ AnalyticsMap EventCustomVariables() {
     return AnalyticsMap{{"skin", std::string("neon")}, {"boost", 1.5f}};
 }
 
-// The record TrackEvent would make now, caught before it reaches the store.
-AnalyticsEvent CaptureRecord() {
+// The record TrackEvent would make now, caught before it reaches the store; the runtime then
+// gets a fresh analytics context.
+AnalyticsEvent CaptureRecord(AnalyticsRuntime& runtime) {
     std::optional<AnalyticsEvent> caught;
-    KivAnalyticsManager::SetSinkForTests([&caught](const AnalyticsEvent& e) { caught = e; });
+    analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+    settings.sink = [&caught](const AnalyticsEvent& e) { caught = e; };
+    runtime.Install(std::move(settings));
     KivAnalyticsManager::Init();
     KivAnalyticsManager::TrackEvent(kEventName, EventData(), std::nullopt, EventCustomVariables());
-    KivAnalyticsManager::ResetForTests();
+    runtime.Install(analytics::DefaultAnalyticsSettings());
     if (!caught) throw std::runtime_error("TrackEvent made no record");
     return *caught;
 }
@@ -81,8 +87,8 @@ nlohmann::ordered_json ToOrderedJson(const AnalyticsMap& map) {
 }
 
 // Event lines of real records, for the stores.
-std::vector<std::string> RecordLines(std::size_t count) {
-    const AnalyticsEvent record = CaptureRecord();
+std::vector<std::string> RecordLines(AnalyticsRuntime& runtime, std::size_t count) {
+    const AnalyticsEvent record = CaptureRecord(runtime);
     return std::vector<std::string>(count, record.ToJson());
 }
 
@@ -117,7 +123,7 @@ BENCHMARK(BM_TrackEvent);
 
 void BM_TrackEvent_Baseline(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const AnalyticsMap values = CaptureRecord().Values();
+    const AnalyticsMap values = CaptureRecord(runtime).Values();
     const AnalyticsMap data = EventData();
     const AnalyticsMap custom = EventCustomVariables();
     for (auto _ : state) {
@@ -137,7 +143,7 @@ constexpr std::size_t kEventsPerBatch = 32;
 
 void BM_TrackerAppend(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const AnalyticsEvent record = CaptureRecord();
+    const AnalyticsEvent record = CaptureRecord(runtime);
     KivTracker& tracker = KivTracker::Instance();
     tracker.Init();
     std::vector<std::future<void>> appends;
@@ -189,7 +195,7 @@ private:
 
 void BM_TrackerAppend_Baseline(benchmark::State& state) {
     AnalyticsRuntime runtime;
-    const std::vector<std::string> lines = RecordLines(kEventsPerBatch);
+    const std::vector<std::string> lines = RecordLines(runtime, kEventsPerBatch);
     ScratchFolder folder("sqlite");
     SqliteLineStore store(folder.Path() / "events.db");
     for (auto _ : state) {
@@ -199,7 +205,25 @@ void BM_TrackerAppend_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackerAppend_Baseline)->UseRealTime();
 
-// ---- 3. Draining pending files into the local collector ---------------------------------
+// ---- 3. The line check of the sending pass ----------------------------------------------
+
+void BM_EventLineCheck(benchmark::State& state) {
+    AnalyticsRuntime runtime;
+    const std::string line = RecordLines(runtime, 1).front();
+    for (auto _ : state) benchmark::DoNotOptimize(analytics::IsEventLine(line));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_EventLineCheck);
+
+void BM_EventLineCheck_Baseline(benchmark::State& state) {
+    AnalyticsRuntime runtime;
+    const std::string line = RecordLines(runtime, 1).front();
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(line));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_EventLineCheck_Baseline);
+
+// ---- 4. Draining pending files into the local collector ---------------------------------
 
 constexpr int kPendingFiles = 1000;
 constexpr auto kDrainLimit = std::chrono::seconds(120);
@@ -219,28 +243,31 @@ bool PumpUntil(AnalyticsRuntime& runtime, Done done) {
     return true;
 }
 
-void PointAt(LocalCollector& collector) {
-    analytics::KivAnalyticsAPI::SetCollector(collector.HostAndPort());
-    analytics::KivAnalyticsAPI::SetCaFile(collector.CertFile());
+// Analytics settings that send to the local collector.
+analytics::AnalyticsSettings PointAt(LocalCollector& collector) {
+    analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+    settings.collectorHost = collector.HostAndPort();
+    settings.caFile = collector.CertFile();
+    return settings;
 }
 
 void BM_DrainToCollector(benchmark::State& state) {
     LocalCollector collector;
     for (auto _ : state) {
         AnalyticsRuntime runtime;
-        PointAt(collector);
-        const std::vector<std::string> lines = RecordLines(1);
+        const std::vector<std::string> lines = RecordLines(runtime, 1);
         const fs::path folder = KivTracker::Instance().PERSISTANCE_FOLDER;
-        KivTracker::ResetForTests();
         fs::create_directories(folder);
         for (int i = 0; i < kPendingFiles; ++i)
             std::ofstream(folder / ("events_" + std::to_string(100000 + i) + ".jsonl"),
                           std::ios::binary)
                 << lines[0] << '\n';
 
+        analytics::AnalyticsSettings settings = PointAt(collector);
+        settings.passInterval = std::chrono::milliseconds(50);
+        runtime.Install(std::move(settings));
         const auto start = std::chrono::steady_clock::now();
         KivTracker& tracker = KivTracker::Instance();
-        tracker.SetWaitIntervalForTests(std::chrono::milliseconds(50));
         tracker.Init();
         // The folder is listed only once every line has been delivered.
         const bool drained = PumpUntil(runtime, [&] {
@@ -263,8 +290,8 @@ void BM_DrainToCollector_Baseline(benchmark::State& state) {
     LocalCollector collector;
     for (auto _ : state) {
         AnalyticsRuntime runtime;
-        PointAt(collector);
-        const std::vector<std::string> lines = RecordLines(kPendingFiles);
+        const std::vector<std::string> lines = RecordLines(runtime, kPendingFiles);
+        runtime.Install(PointAt(collector));
         std::size_t answered = 0;
         std::size_t delivered = 0;
 

@@ -1,6 +1,6 @@
 // Set-up shared by the analytics benchmarks: a scratch folder, a runtime whose persistent data
-// folder lives in it with every analytics single instance reset around it, and (when the
-// collector library is linked in) the local HTTPS collector running in this process.
+// folder lives in it with an analytics context of its own, and (when the collector library is
+// linked in) the local HTTPS collector running in this process.
 #pragma once
 
 #include <filesystem>
@@ -8,11 +8,9 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
-#include "analytics/analytics_clock.h"
-#include "analytics/analytics_helper.h"
-#include "analytics/collector_settings.h"
-#include "analytics/kiv_analytics_manager.h"
+#include "analytics/analytics_context.h"
 #include "analytics/kiv_tracker.h"
 #include "platform/runtime/runtime.h"
 #include "platform/threads/main_thread_system.h"
@@ -45,35 +43,28 @@ private:
     fs::path path_;
 };
 
-inline void ResetAnalytics() {
-    analytics::KivTracker::ResetForTests();
-    analytics::KivAnalyticsManager::ResetForTests();
-    analytics::AnalyticsHelper::ResetForTests();
-    analytics::CollectorSettings::ResetForTests();
-}
-
-// A runtime on real clocks whose data folder is a scratch folder; analytics starts and ends
-// in its initial state.
+// A runtime on real clocks whose data folder is a scratch folder, with an analytics context of
+// its own.
 class AnalyticsRuntime {
 public:
     AnalyticsRuntime() : data_("data") {
-        ResetAnalytics();
         engine::RuntimeOptions options;
         options.dataDir = data_.Path();
         options.inMemoryPreferences = true;
         runtime_ = std::make_unique<engine::Runtime>(options);
-        runtime_->AddSystem(std::make_unique<engine::MainThreadSystem>(
-            [] { return analytics::AnalyticsClock::SteadyNow(); }));
-    }
-    ~AnalyticsRuntime() {
-        ResetAnalytics();
-        runtime_.reset();
+        runtime_->AddSystem(std::make_unique<engine::MainThreadSystem>());
+        Install(analytics::DefaultAnalyticsSettings());
     }
     AnalyticsRuntime(const AnalyticsRuntime&) = delete;
     AnalyticsRuntime& operator=(const AnalyticsRuntime&) = delete;
 
     engine::Runtime& Runtime() { return *runtime_; }
     void Frame() { runtime_->Step(0.0); }
+
+    // A fresh analytics context in place of the current one.
+    void Install(analytics::AnalyticsSettings settings) {
+        analytics::AnalyticsContext::Install(*runtime_, std::move(settings));
+    }
 
     // Removes every event file; call only while no append is pending.
     void ClearEventFiles() {

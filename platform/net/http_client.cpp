@@ -147,9 +147,10 @@ struct HttpClient::Impl {
             if (!grown) return "out of memory while building the headers";
             t.headers = grown;
         }
-        // No header the caller did not ask for: no form content type on a POST, and no
+        // No header the caller did not ask for beyond those HTTP itself needs (Host, the body's
+        // length): no form content type on a POST, no "Accept: */*", and no
         // "Expect: 100-continue" round trip before a larger body.
-        for (const char* suppressed : {"Content-Type", "Expect"}) {
+        for (const char* suppressed : {"Content-Type", "Accept", "Expect"}) {
             if (HasHeaderNoCase(r, suppressed)) continue;
             curl_slist* grown =
                 curl_slist_append(t.headers, (std::string(suppressed) + ":").c_str());

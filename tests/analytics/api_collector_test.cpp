@@ -16,7 +16,6 @@ TEST(CollectorTest, NeedsTheCollectorLibrary) {
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "analytics/collector_settings.h"
 #include "analytics/kiv_analytics_api.h"
 #include "platform/net/http_system.h"
 #include "tools/collector/local_collector.h"
@@ -54,8 +53,9 @@ class CollectorTest : public TrackerTest {
 protected:
     void SetUp() override {
         TrackerTest::SetUp();
-        ASSERT_TRUE(KivAnalyticsAPI::SetCollector(collector_server_.HostAndPort()));
-        KivAnalyticsAPI::SetCaFile(collector_server_.CertFile());
+        settings_.collectorHost = collector_server_.HostAndPort();
+        settings_.caFile = collector_server_.CertFile();
+        Reinstall();
     }
 
     engine::HttpClient& Client() { return engine::HttpSystem::Of(*runtime_).Client(); }
@@ -100,6 +100,10 @@ TEST_F(CollectorTest, TwoLinesMakeTwoRequestsOfOneEventEach) {
         EXPECT_EQ(s["headers"]["Cookie"], "Cookie");
     }
     EXPECT_EQ(bodies, (std::set<std::string>{"[" + Line("a") + "]", "[" + Line("b") + "]"}));
+    // The listed headers and those HTTP itself needs; nothing the library would add (Accept).
+    EXPECT_EQ(collector_server_.Service().LastHeaderNames(),
+              (std::vector<std::string>{"Content-Length", "Content-Type", "Cookie", "Host",
+                                        "User-Agent"}));
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "Send 2 event(s)"));
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "[" + Line("a") + "," + Line("b") + "]"));
     EXPECT_EQ(CountMessages("Successfully pushed 2 events"), 2u);
@@ -190,7 +194,9 @@ TEST_F(CollectorTest, RequestInFlightAtQuitGetsAGracePeriod) {
 TEST_F(CollectorTest, RequestStillRunningAfterTheGraceKeepsItsFile) {
     collector_server_.Service().Faults().SetDelay(10000);
     PutFile("events_1.jsonl", Line("a") + "\n");
-    Tracker().SetQuitGraceForTests(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
+    settings_.appendGrace = std::chrono::milliseconds(50);
+    settings_.requestGrace = std::chrono::milliseconds(50);
+    Reinstall();
     Tracker().Init();
     engine::HttpSystem::Of(*runtime_).SetShutdownGrace(std::chrono::milliseconds(50));
     runtime_->Shutdown();

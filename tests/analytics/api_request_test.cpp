@@ -1,6 +1,7 @@
 // The collector client's request, its outcome rule and the collector settings.
 #include <gtest/gtest.h>
 
+#include "analytics/analytics_context.h"
 #include "analytics/collector_settings.h"
 #include "analytics/kiv_analytics_api.h"
 #include "tracker_fixture.h"
@@ -44,9 +45,17 @@ TEST(KivAnalyticsApiOutcome, OnlyA2xxAnswerIsDelivered) {
     }
 }
 
+// Each test has a runtime, and so an analytics context, of its own.
 class CollectorSettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { CollectorSettings::ResetForTests(); }
+    static engine::RuntimeOptions Options() {
+        engine::RuntimeOptions options;
+        options.inMemoryPreferences = true;
+        return options;
+    }
+    CollectorSettings& Collector() { return analytics::AnalyticsContext::Of(runtime_).Collector(); }
+
+    engine::Runtime runtime_{Options()};
 };
 
 TEST_F(CollectorSettingsTest, AcceptsHostsAndPortsAndRefusesAnythingElse) {
@@ -84,17 +93,38 @@ TEST_F(CollectorSettingsTest, OverrideSetsTheUrlAndABadOneChangesNothing) {
     EXPECT_EQ(KivAnalyticsAPI::SERVER_URL(),
               "https://127.0.0.1:8443/studio/analytics/scripts/add_game_event.php");
     EXPECT_FALSE(KivAnalyticsAPI::SetCollector("https://evil/x"));
-    EXPECT_EQ(CollectorSettings::Host(), "127.0.0.1:8443");
+    EXPECT_EQ(Collector().Host(), "127.0.0.1:8443");
     ASSERT_TRUE(KivAnalyticsAPI::SetCollector(""));
     EXPECT_EQ(KivAnalyticsAPI::SERVER_URL(), "");
-    EXPECT_FALSE(CollectorSettings::HasCollector());
-    CollectorSettings::ResetForTests();
-    EXPECT_EQ(CollectorSettings::Host(), CollectorSettings::BuildHost());
+    EXPECT_FALSE(Collector().HasCollector());
+    EXPECT_EQ(CollectorSettings().Host(), CollectorSettings::BuildHost()) << "no override";
 }
 
 TEST_F(CollectorSettingsTest, CaFileIsKept) {
     KivAnalyticsAPI::SetCaFile("/tmp/cert.pem");
-    EXPECT_EQ(CollectorSettings::CaFile(), "/tmp/cert.pem");
+    EXPECT_EQ(Collector().CaFile(), "/tmp/cert.pem");
+}
+
+TEST_F(CollectorSettingsTest, TheSettingsRecordChoosesTheCollectorOfTheRun) {
+    analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+    EXPECT_EQ(analytics::AnalyticsContext::Install(runtime_, settings).Collector().Host(),
+              CollectorSettings::BuildHost())
+        << "absent: the build's host";
+    settings.collectorHost = "127.0.0.1:8443";
+    settings.caFile = "/tmp/cert.pem";
+    analytics::AnalyticsContext::Install(runtime_, settings);
+    EXPECT_EQ(KivAnalyticsAPI::SERVER_URL(),
+              "https://127.0.0.1:8443/studio/analytics/scripts/add_game_event.php");
+    EXPECT_EQ(Collector().CaFile(), "/tmp/cert.pem");
+    settings.collectorHost = "";
+    analytics::AnalyticsContext::Install(runtime_, settings);
+    EXPECT_FALSE(Collector().HasCollector()) << "empty: nothing is sent";
+
+    engine::LogCapture log;
+    settings.collectorHost = "https://evil/x";
+    analytics::AnalyticsContext::Install(runtime_, settings);
+    EXPECT_EQ(Collector().Host(), CollectorSettings::BuildHost());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'https://evil/x' is not HOST[:PORT]"));
 }
 
 // Without a collector host the call fails every line, later, never inside the call.

@@ -1,6 +1,6 @@
-// Shared pieces of the game-event tests: a fixture that plays one "process" of the game (the
-// analytics process state reset as at start-up, a runtime, the created records captured from
-// the event manager instead of the event store) and scene builders for the session.
+// Shared pieces of the game-event tests: a fixture that plays one "process" of the game (a
+// runtime with an analytics context of its own, the created records captured from the event
+// manager instead of the event store) and scene builders for the session.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_event.h"
 #include "analytics/analytics_helper.h"
 #include "analytics/analytics_listener.h"
@@ -85,13 +86,19 @@ protected:
     // Runtime options of the next process; tests that relaunch keep preferences on disk.
     engine::RuntimeOptions options{.inMemoryPreferences = true};
 
-    // A new process: analytics state as at start-up, a fresh runtime.
+    // A new process: a fresh runtime, and so analytics state as at start-up. The records are
+    // caught on their way to the event store; playtime and session length move only when a
+    // test ticks them.
     void StartProcess() {
         rt.reset();
         ResetProcessState();
-        analytics::KivAnalyticsManager::SetSinkForTests(
-            [this](const analytics::AnalyticsEvent& record) { lines.push_back(record.ToJson()); });
         rt = std::make_unique<engine::Runtime>(options);
+        analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+        settings.sessionTimerPeriod = std::chrono::milliseconds(0);
+        settings.sink = [this](const analytics::AnalyticsEvent& record) {
+            lines.push_back(record.ToJson());
+        };
+        analytics::AnalyticsContext::Install(*rt, std::move(settings));
     }
 
     // The end of a process: the quit notification, then every object destroyed.
@@ -122,17 +129,11 @@ protected:
         return found.empty() ? Json::object() : found.front();
     }
 
-    std::unique_ptr<engine::Runtime> rt;
     std::vector<std::string> lines;
+    std::unique_ptr<engine::Runtime> rt;
 
 private:
-    static void ResetProcessState() {
-        analytics::KivAnalyticsManager::ResetForTests();
-        analytics::AnalyticsHelper::ResetForTests();
-        // Playtime and session length move only when a test ticks them.
-        analytics::AnalyticsHelper::SetTimerPeriodForTests(std::chrono::milliseconds(0));
-        engine::Publisher().ClearReports();
-    }
+    static void ResetProcessState() { engine::Publisher().ClearReports(); }
 };
 
 // A folder of its own under the system's temporary folder, removed with the object.

@@ -36,7 +36,7 @@ TEST_F(ListenerLaunch, FirstAndSecondLaunchOfAnInstallation) {
     Step();
     EXPECT_EQ(Names(), (NameList{"app_install", "app_open", "game_start"}));
     Step(3);
-    for (int i = 0; i < 3; ++i) analytics::AnalyticsHelper::Instance().TickForTests();
+    for (int i = 0; i < 3; ++i) analytics::AnalyticsHelper::Instance().Tick();
     EndProcess();
     EXPECT_EQ(Names(), (NameList{"app_install", "app_open", "game_start", "game_finish"}));
     EXPECT_EQ(Only("game_finish").at("custom_variable").at("playtime"), "3");

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "analytics/analytics_clock.h"
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_event.h"
 #include "analytics/analytics_helper.h"
+#include "analytics/event_line_check.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
@@ -26,18 +28,13 @@ constexpr Wall::time_point kMay17 = Wall::time_point(1715936621250ms);
 class ManagerTest : public ::testing::Test {
 protected:
     ManagerTest() : runtime_(Options()) {
-        KivAnalyticsManager::ResetForTests();
-        AnalyticsHelper::ResetForTests();
-        AnalyticsHelper::SetTimerPeriodForTests(0ms);
-        AnalyticsClock::FreezeForTests(kMay17);
-        KivAnalyticsManager::SetSinkForTests(
-            [this](const AnalyticsEvent& e) { records_.push_back(e); });
+        AnalyticsSettings settings = DefaultAnalyticsSettings();
+        settings.clock = clock_;
+        settings.sessionTimerPeriod = 0ms;
+        settings.sink = [this](const AnalyticsEvent& e) { records_.push_back(e); };
+        AnalyticsContext::Install(runtime_, std::move(settings));
     }
-    ~ManagerTest() override {
-        KivAnalyticsManager::ResetForTests();
-        AnalyticsHelper::ResetForTests();
-        AnalyticsClock::ResetForTests();
-    }
+    ~ManagerTest() override { KivAnalyticsManager::_debug = false; }
 
     static engine::RuntimeOptions Options() {
         engine::RuntimeOptions options;
@@ -49,13 +46,14 @@ protected:
         return nlohmann::json::parse(records_.at(i).ToJson());
     }
 
-    engine::Runtime runtime_;
+    std::shared_ptr<ManualAnalyticsClock> clock_ = std::make_shared<ManualAnalyticsClock>(kMay17);
     std::vector<AnalyticsEvent> records_;
+    engine::Runtime runtime_;
 };
 
 TEST_F(ManagerTest, StampsTheUtcTimeAndTheSessionValues) {
     KivAnalyticsManager::Init();
-    AnalyticsHelper::Instance().TickForTests();
+    AnalyticsHelper::Instance().Tick();
     KivAnalyticsManager::TrackEvent(AnalyticsEventName::level_start, AnalyticsMap{{"level", "03"}});
     ASSERT_EQ(records_.size(), 1u);
     const auto line = Line(0);
@@ -78,7 +76,7 @@ TEST_F(ManagerTest, TimestampsArePaddedGregorianUtcWithCutMilliseconds) {
     };
     KivAnalyticsManager::Init();
     for (const auto& [time, text] : cases) {
-        AnalyticsClock::SetWallForTests(time);
+        clock_->SetWall(time);
         KivAnalyticsManager::TrackEvent("tick");
         EXPECT_EQ(Line(records_.size() - 1)["create_at"], text);
     }
@@ -86,9 +84,9 @@ TEST_F(ManagerTest, TimestampsArePaddedGregorianUtcWithCutMilliseconds) {
 
 TEST_F(ManagerTest, EventsBeforeInitWaitInOrderWithTheirOwnTime) {
     KivAnalyticsManager::TrackEvent("first", AnalyticsMap{{"n", 1}});
-    AnalyticsClock::AdvanceForTests(2s);
+    clock_->Advance(2s);
     KivAnalyticsManager::TrackEvent(AnalyticsEventName::app_open, std::nullopt, "custom");
-    AnalyticsClock::AdvanceForTests(400s);  // longer than a session: still one session at Init
+    clock_->Advance(400s);  // longer than a session: still one session at Init
     KivAnalyticsManager::TrackEvent("third", CustomVariables{{{"skin", "fox"}}}, "app");
     EXPECT_TRUE(records_.empty());
     ASSERT_EQ(KivAnalyticsManager::QueueEvents().size(), 3u);
@@ -98,7 +96,7 @@ TEST_F(ManagerTest, EventsBeforeInitWaitInOrderWithTheirOwnTime) {
     EXPECT_EQ(queued.EventType, "custom");
     EXPECT_EQ(queued.EventEmitDate, "2024-05-17T09:03:43.250Z");
 
-    AnalyticsClock::AdvanceForTests(60s);
+    clock_->Advance(60s);
     KivAnalyticsManager::Init();
     EXPECT_TRUE(KivAnalyticsManager::IsInitialized());
     EXPECT_TRUE(KivAnalyticsManager::QueueEvents().empty());
@@ -142,6 +140,20 @@ TEST_F(ManagerTest, MapsBecomeNestedObjectsOfTheirOwnKeys) {
     EXPECT_EQ(both.substr(both.size() - bothTail.size()), bothTail);
 }
 
+TEST_F(ManagerTest, KeysThatReadAlikeOnceRepairedStillGiveOneLineWithUniqueNames) {
+    KivAnalyticsManager::Init();
+    engine::LogCapture log;
+    KivAnalyticsManager::TrackEvent("odd_keys", AnalyticsMap{{"k\xFF", 1}, {"k\xFE", 2}},
+                                    std::nullopt, AnalyticsMap{{"v\xC0", true}, {"v\xC1", false}});
+    ASSERT_EQ(records_.size(), 1u);
+    const std::string line = records_[0].ToJson();
+    EXPECT_TRUE(IsEventLine(line)) << line;
+    const std::string k = "k\xEF\xBF\xBD", v = "v\xEF\xBF\xBD";
+    EXPECT_EQ(Line(0)["data"], nlohmann::json({{k, 1}, {k + "~2", 2}}));
+    EXPECT_EQ(Line(0)["custom_variable"], nlohmann::json({{v, true}, {v + "~2", false}}));
+    EXPECT_EQ(log.Messages(engine::LogLevel::Error).size(), 2u);
+}
+
 TEST_F(ManagerTest, TheTypeComesFromTheNameWhateverTheProducerPasses) {
     KivAnalyticsManager::Init();
     KivAnalyticsManager::TrackEvent(AnalyticsEventName::app_open);
@@ -155,9 +167,9 @@ TEST_F(ManagerTest, TheTypeComesFromTheNameWhateverTheProducerPasses) {
 TEST_F(ManagerTest, ASilenceRenewsTheSessionOfTheNextEvent) {
     KivAnalyticsManager::Init();
     KivAnalyticsManager::TrackEvent("a");
-    AnalyticsClock::AdvanceForTests(300s);
+    clock_->Advance(300s);
     KivAnalyticsManager::TrackEvent("b");
-    AnalyticsClock::AdvanceForTests(301s);
+    clock_->Advance(301s);
     KivAnalyticsManager::TrackEvent("c");
     EXPECT_EQ(Line(0)["session_id"], Line(1)["session_id"]);
     EXPECT_NE(Line(1)["session_id"], Line(2)["session_id"]);

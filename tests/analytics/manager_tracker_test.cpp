@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "analytics/analytics_clock.h"
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_helper.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tracker.h"
@@ -17,6 +17,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/threads/main_thread_system.h"
+#include "platform/threads/thread_pool.h"
 
 namespace analytics {
 namespace {
@@ -29,17 +30,17 @@ protected:
     ManagerTrackerTest()
         : dir_(fs::temp_directory_path() / ("analytics_manager_" + engine::NewUuidV4())),
           runtime_(Options(dir_)) {
-        KivAnalyticsManager::ResetForTests();
-        KivTracker::ResetForTests();
-        AnalyticsHelper::ResetForTests();
-        AnalyticsHelper::SetTimerPeriodForTests(0ms);
+        AnalyticsSettings settings = DefaultAnalyticsSettings();
+        settings.sessionTimerPeriod = 0ms;
         // Requests never complete: the files stay where the test can read them.
-        KivTracker::Instance().SetSenderForTests([](const auto&, auto) {});
+        settings.sender = [](const auto&, auto) {};
+        settings.executor = [this](engine::Task task) {
+            return refuseAppends_ ? false : engine::ThreadPool::System().Post(std::move(task));
+        };
+        AnalyticsContext::Install(runtime_, std::move(settings));
     }
     ~ManagerTrackerTest() override {
-        KivTracker::ResetForTests();  // first: it waits for the appends still running
-        KivAnalyticsManager::ResetForTests();
-        AnalyticsHelper::ResetForTests();
+        KivTracker::Instance().WaitForAppends(10s);  // before the folder goes
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -65,6 +66,7 @@ protected:
     }
 
     fs::path dir_;
+    bool refuseAppends_ = false;
     engine::Runtime runtime_;
 };
 
@@ -86,7 +88,7 @@ TEST_F(ManagerTrackerTest, TrackedEventsReachTheEventFile) {
 }
 
 TEST_F(ManagerTrackerTest, AFailedAppendIsReportedAsAnError) {
-    KivTracker::Instance().SetAppendExecutorForTests([](engine::Task) { return false; });
+    refuseAppends_ = true;
     KivAnalyticsManager::Init();
     engine::LogCapture log;
     KivAnalyticsManager::TrackEvent("lost_event");

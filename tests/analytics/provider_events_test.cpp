@@ -119,7 +119,7 @@ TEST_F(ProviderEvents, GameStartSendsPlaytimeAsTheNumberZero) {
 }
 
 TEST_F(ProviderEvents, GameFinishSendsThePlaytimeSecondsAsQuotedText) {
-    for (int i = 0; i < 125; ++i) analytics::AnalyticsHelper::Instance().TickForTests();
+    for (int i = 0; i < 125; ++i) analytics::AnalyticsHelper::Instance().Tick();
     KivAnalyticsProvider::TrackApplicationQuit();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].ends_with(R"("custom_variable":{"playtime":"125"}})")) << lines[0];

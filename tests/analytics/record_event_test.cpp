@@ -59,16 +59,8 @@ protected:
     static AnalyticsEvent Make(const std::string& name,
                                const std::optional<std::string>& data = std::nullopt,
                                const std::optional<std::string>& custom = std::nullopt) {
-        std::optional<AnalyticsEvent> made;
-        int calls = 0;
-        AnalyticsEvent::Create(name, data, custom, "ignored", "2024-05-17T09:03:41.250Z",
-                               "a7d2f0b4-6e1c-4b9a-8f3d-2c5e7b0a1d96", 42, 3,
-                               [&](AnalyticsEvent e) {
-                                   ++calls;
-                                   made.emplace(std::move(e));
-                               });
-        EXPECT_EQ(calls, 1);
-        return *made;
+        return AnalyticsEvent::Create(name, data, custom, "2024-05-17T09:03:41.250Z",
+                                      "a7d2f0b4-6e1c-4b9a-8f3d-2c5e7b0a1d96", 42, 3);
     }
 
     static std::string Text(const AnalyticsMap& values, const char* key) {
@@ -162,11 +154,8 @@ TEST_F(RecordEventTest, CountryIsEmptyWhenTheLocaleNamesNoRegion) {
 // session shows in the next record and leaves the records already made as they were.
 TEST_F(RecordEventTest, ChangesShowInLaterRecordsOnly) {
     auto make = [](const std::string& session) {
-        std::optional<AnalyticsEvent> made;
-        AnalyticsEvent::Create("app_open", std::nullopt, std::nullopt, std::nullopt,
-                               "2024-05-17T09:03:41.250Z", session, 1, 1,
-                               [&](AnalyticsEvent e) { made.emplace(std::move(e)); });
-        return *made;
+        return AnalyticsEvent::Create("app_open", std::nullopt, std::nullopt,
+                                      "2024-05-17T09:03:41.250Z", session, 1, 1);
     };
     runtime_.Prefs().SetString(kUserKey, "user-one");
     const AnalyticsEvent before = make("session-one");

@@ -6,10 +6,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "analytics/analytics_value.h"
+#include "analytics/event_line_check.h"
+#include "analytics/json_object.h"
 #include "analytics/json_text.h"
 #include "analytics/kiv_tools.h"
+#include "platform/log/log.h"
 
 namespace analytics {
 namespace {
@@ -189,6 +193,74 @@ TEST(RecordJsonText, CustomVariablePairsAreNumberedTexts) {
                     R"("c2_key":"none","c2_val":"","c3_key":"ratio","c3_val":"0.5",)"
                     R"("c4_key":"nan","c4_val":"NaN","c5_key":"quote","c5_val":"a\"b"})");
     EXPECT_TRUE(nlohmann::json::accept(text));
+}
+
+}  // namespace
+}  // namespace analytics
+
+namespace analytics {
+namespace {
+
+struct NameCase {
+    const char* label;
+    AnalyticsMap members;
+    std::optional<std::string> data;
+    std::string expected;
+    bool renames;  // an error line names a renamed member
+};
+
+TEST(RecordJsonText, MemberNamesStayUniqueWhenRepairOrNestingWouldRepeatOne) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const NameCase cases[] = {
+        {"one repaired name", {{"a\xFF", 1}}, std::nullopt, "{\"a" + fffd + "\":1}", false},
+        {"two ill-formed names that read alike",
+         {{"a\xFF", 1}, {"a\xFE", 2}},
+         std::nullopt,
+         "{\"a" + fffd + "\":1,\"a" + fffd + "~2\":2}",
+         true},
+        {"a well-formed name keeps it, even when it comes later",
+         {{"a\xFF", 1}, {"a" + fffd, 2}},
+         std::nullopt,
+         "{\"a" + fffd + "~2\":1,\"a" + fffd + "\":2}",
+         true},
+        {"a suffix already taken is skipped",
+         {{"a\xFF", 1}, {"a\xFE", 2}, {"a" + fffd + "~2", 3}},
+         std::nullopt,
+         "{\"a" + fffd + "\":1,\"a" + fffd + "~3\":2,\"a" + fffd + "~2\":3}",
+         true},
+        {"a key named like the nested object written after it",
+         {{"data", 1}},
+         R"({"level":"03"})",
+         R"({"data~2":1,"data":{"level":"03"}})",
+         true},
+        {"a key named data without a nested text",
+         {{"data", 1}},
+         std::nullopt,
+         R"({"data":1})",
+         false},
+        {"well-formed UTF-8 names pass",
+         {{"caf\xC3\xA9", 1}, {"cafe", 2}},
+         std::nullopt,
+         "{\"caf\xC3\xA9\":1,\"cafe\":2}",
+         false},
+    };
+    for (const NameCase& c : cases) {
+        engine::LogCapture log;
+        const std::string text = json::WriteObject(c.members, c.data, std::nullopt);
+        EXPECT_EQ(text, c.expected) << c.label;
+        EXPECT_TRUE(IsEventLine(text)) << c.label << ": " << text;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "is already taken in its object"),
+                  c.renames)
+            << c.label;
+    }
+}
+
+TEST(RecordJsonText, TheRenamedKeyIsNamedInTheError) {
+    engine::LogCapture log;
+    KivTools::ConvertDictionaryToJson({{"lvl\xFF", 1}, {"lvl\xC0", 2}}, std::nullopt, std::nullopt);
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "'lvl\xEF\xBF\xBD' is already taken in its object"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "written as 'lvl\xEF\xBF\xBD~2'"));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The analytics session: its number over the life of the installation, its renewal after a
-// silence on the steady clock, and the seconds counters.
+// silence on the elapsed-time clock, and the seconds counters.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
 #include "analytics/analytics_clock.h"
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_helper.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "platform/ids/uuid.h"
@@ -24,15 +25,11 @@ constexpr const char* kSessionCountKey = "KIV_ANALYTICS_SESSION_COUNT";
 class SessionHelperTest : public ::testing::Test {
 protected:
     SessionHelperTest() : runtime_(Options()) {
-        AnalyticsHelper::ResetForTests();
-        AnalyticsHelper::SetTimerPeriodForTests(0ms);  // ticks come from the test
-        AnalyticsClock::FreezeForTests();
+        settings_.clock = clock_;
+        settings_.sessionTimerPeriod = 0ms;  // ticks come from the test
+        AnalyticsContext::Install(runtime_, settings_);
     }
-    ~SessionHelperTest() override {
-        AnalyticsHelper::ResetForTests();
-        AnalyticsClock::ResetForTests();
-        KivAnalyticsManager::_debug = false;
-    }
+    ~SessionHelperTest() override { KivAnalyticsManager::_debug = false; }
 
     static engine::RuntimeOptions Options() {
         engine::RuntimeOptions options;
@@ -40,14 +37,15 @@ protected:
         return options;
     }
 
-    // A new process: the next access builds a fresh instance over the same preferences.
-    static AnalyticsHelper& Restart() {
-        AnalyticsHelper::ResetForTests();
-        AnalyticsHelper::SetTimerPeriodForTests(0ms);
+    // A new process: a fresh analytics context over the same preferences.
+    AnalyticsHelper& Restart() {
+        AnalyticsContext::Install(runtime_, settings_);
         return AnalyticsHelper::Instance();
     }
 
     engine::Runtime runtime_;
+    std::shared_ptr<ManualAnalyticsClock> clock_ = std::make_shared<ManualAnalyticsClock>();
+    AnalyticsSettings settings_ = DefaultAnalyticsSettings();
 };
 
 TEST_F(SessionHelperTest, FirstRunStartsAtZeroAndEveryLaterRunAddsOne) {
@@ -81,10 +79,10 @@ TEST_F(SessionHelperTest, OnlyASilenceLongerThanThreeHundredSecondsRenews) {
     };
     for (const auto& c : cases) {
         AnalyticsHelper& session = Restart();
-        session.TickForTests();
+        session.Tick();
         const std::string id = session.SessionId();
         const int count = session.SessionCount();
-        AnalyticsClock::AdvanceForTests(c.silence);
+        clock_->Advance(c.silence);
         session.OnNewEvent();
         const auto label = std::to_string(c.silence.count()) + " ms";
         if (c.renews) {
@@ -105,7 +103,7 @@ TEST_F(SessionHelperTest, EveryEventRestartsTheSilence) {
     AnalyticsHelper& session = AnalyticsHelper::Instance();
     const std::string id = session.SessionId();
     for (int i = 0; i < 5; ++i) {
-        AnalyticsClock::AdvanceForTests(250s);
+        clock_->Advance(250s);
         session.OnNewEvent();
     }
     EXPECT_EQ(session.SessionId(), id) << "1250 s of events never more than 300 s apart";
@@ -114,7 +112,7 @@ TEST_F(SessionHelperTest, EveryEventRestartsTheSilence) {
 TEST_F(SessionHelperTest, TheFirstEventCountsFromTheSessionStart) {
     AnalyticsHelper& session = AnalyticsHelper::Instance();
     const std::string id = session.SessionId();
-    AnalyticsClock::AdvanceForTests(301s);
+    clock_->Advance(301s);
     session.OnNewEvent();
     EXPECT_NE(session.SessionId(), id);
 }
@@ -123,38 +121,37 @@ TEST_F(SessionHelperTest, WallClockChangesNeitherRenewNorKeepASession) {
     AnalyticsHelper& session = AnalyticsHelper::Instance();
     const std::string id = session.SessionId();
     // The user sets the device clock an hour ahead, then back a day: no time has passed.
-    AnalyticsClock::SetWallForTests(AnalyticsClock::UtcNow() + 1h);
+    clock_->SetWall(clock_->UtcNow() + 1h);
     session.OnNewEvent();
-    AnalyticsClock::SetWallForTests(AnalyticsClock::UtcNow() - 24h);
+    clock_->SetWall(clock_->UtcNow() - 24h);
     session.OnNewEvent();
     EXPECT_EQ(session.SessionId(), id);
     // Ten real minutes pass while the wall clock is moved back by the same amount.
-    AnalyticsClock::AdvanceForTests(600s);
-    AnalyticsClock::SetWallForTests(AnalyticsClock::UtcNow() - 1200s);
+    clock_->Advance(600s);
+    clock_->SetWall(clock_->UtcNow() - 1200s);
     session.OnNewEvent();
     EXPECT_NE(session.SessionId(), id);
 }
 
 TEST_F(SessionHelperTest, TicksGrowBothCountersAndARenewalResetsOnlyTheSessionLength) {
     AnalyticsHelper& session = AnalyticsHelper::Instance();
-    for (int i = 0; i < 42; ++i) session.TickForTests();
+    for (int i = 0; i < 42; ++i) session.Tick();
     EXPECT_EQ(session.SessionLength(), 42);
     EXPECT_EQ(session.GamePlaytime(), 42);
-    AnalyticsClock::AdvanceForTests(400s);
+    clock_->Advance(400s);
     session.OnNewEvent();
-    session.TickForTests();
+    session.Tick();
     EXPECT_EQ(session.SessionLength(), 1);
     EXPECT_EQ(session.GamePlaytime(), 43);
 }
 
 TEST_F(SessionHelperTest, TheTimerTicksOnItsOwnThread) {
-    AnalyticsHelper::ResetForTests();
-    AnalyticsHelper::SetTimerPeriodForTests(1ms);
-    AnalyticsHelper& session = AnalyticsHelper::Instance();
+    settings_.sessionTimerPeriod = 1ms;
+    AnalyticsHelper& session = Restart();
     EXPECT_TRUE(testing_support::WaitFor([&] { return session.GamePlaytime() >= 3; }));
     EXPECT_GE(session.SessionLength(), 3);
     // Renewals on the main thread while the timer adds: the reset is never lost in a race.
-    AnalyticsClock::AdvanceForTests(301s);
+    clock_->Advance(301s);
     session.OnNewEvent();
     EXPECT_LT(session.SessionLength(), session.GamePlaytime());
 }
@@ -163,7 +160,7 @@ TEST_F(SessionHelperTest, DiagnosticsOnlyWhileTheSwitchIsOn) {
     {
         engine::LogCapture log;
         AnalyticsHelper::Instance();
-        AnalyticsClock::AdvanceForTests(301s);
+        clock_->Advance(301s);
         AnalyticsHelper::Instance().OnNewEvent();
         EXPECT_TRUE(log.Entries().empty());
     }
@@ -171,7 +168,7 @@ TEST_F(SessionHelperTest, DiagnosticsOnlyWhileTheSwitchIsOn) {
     engine::LogCapture log;
     AnalyticsHelper& session = Restart();
     const std::string firstId = session.SessionId();
-    AnalyticsClock::AdvanceForTests(301s);
+    clock_->Advance(301s);
     session.OnNewEvent();
     const auto lines = log.Messages(engine::LogLevel::Warning);
     ASSERT_EQ(lines.size(), 4u);

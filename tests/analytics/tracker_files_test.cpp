@@ -4,14 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analytics/kiv_tracker_lines.h"
+#include "analytics/event_file_lines.h"
+#include "analytics/event_line_check.h"
 #include "tracker_fixture.h"
 
 namespace tracker_test {
 namespace {
 
 using analytics::EventFileLines;
-using analytics::IsJsonObjectText;
+using analytics::IsEventLine;
 using analytics::SplitEventFile;
 
 const std::string kFirst = "events_" + std::to_string(kStartSeconds) + ".jsonl";
@@ -33,7 +34,7 @@ TEST_F(TrackerTest, FolderIsKivAnalyticsUnderTheDataFolder) {
 TEST_F(TrackerTest, TwoEventsShareAFileAndTheThirdGoesToANewOne) {
     InitWithFake();
     Track("a");
-    AnalyticsClock::AdvanceForTests(std::chrono::seconds(1));
+    clock_->Advance(std::chrono::seconds(1));
     Track("b");  // the file now holds two events: the name moves on (to the new second)
     Track("c");
 
@@ -81,7 +82,7 @@ TEST_F(TrackerTest, PassOverAnEmptyFolderKeepsTheCurrentFile) {
     InitWithFake();
     const fs::path current = Tracker().CurrentFilePath();
     const std::size_t renames = CountMessages("Events file name updated");
-    AnalyticsClock::AdvanceForTests(std::chrono::seconds(7));  // a rotation would show now
+    clock_->Advance(std::chrono::seconds(7));  // a rotation would show now
     NextPass();
     EXPECT_GE(CountMessages("Retrieve events"), 2u);
     EXPECT_EQ(Tracker().CurrentFilePath(), current);
@@ -184,7 +185,7 @@ TEST(JsonObjectText, AcceptsObjectsAndRejectsEverythingElse) {
         {std::string(100, '[') + std::string(100, ']'), false},
         {"{\"a\":" + std::string(70, '[') + std::string(70, ']') + "}", false},  // too deep
     };
-    for (const Case& c : cases) EXPECT_EQ(IsJsonObjectText(c.text), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(IsEventLine(c.text), c.valid) << c.text;
 }
 
 TEST_F(TrackerTest, EveryTrackedLineIsValidJson) {
@@ -192,7 +193,7 @@ TEST_F(TrackerTest, EveryTrackedLineIsValidJson) {
     Track("with \"quotes\" and \\ and\nbreak");
     const auto lines = LinesOf(Folder() / kFirst);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(IsJsonObjectText(lines[0]));
+    EXPECT_TRUE(IsEventLine(lines[0]));
     EXPECT_TRUE(nlohmann::json::accept(lines[0]));
 }
 

@@ -1,7 +1,7 @@
 // Shared set-up of the event store tests: a runtime whose persistent data folder is a fresh
-// temporary folder, frozen analytics clocks that also drive the main-thread delays (so the
-// sending loop moves only when a test advances time), the diagnostic switch on with a log
-// capture, and a fake collector that records every request and answers when told to.
+// temporary folder, an analytics context on a manual clock that also drives the main-thread
+// delays (so the sending loop moves only when a test advances time), the diagnostic switch on
+// with a log capture, and a fake collector that records every request and answers when told to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "analytics/analytics_clock.h"
+#include "analytics/analytics_context.h"
 #include "analytics/analytics_event.h"
-#include "analytics/collector_settings.h"
+#include "analytics/kiv_analytics_api.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tracker.h"
 #include "platform/app/application.h"
@@ -27,12 +28,14 @@
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
 #include "platform/threads/main_thread_system.h"
+#include "platform/threads/thread_pool.h"
 
 namespace tracker_test {
 
 namespace fs = std::filesystem;
 using analytics::AnalyticsClock;
 using analytics::KivTracker;
+using analytics::ManualAnalyticsClock;
 
 // Unix time 1715936621 (2024-05-17T09:03:41Z).
 inline constexpr std::int64_t kStartSeconds = 1715936621;
@@ -120,42 +123,46 @@ public:
 class TrackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KivTracker::ResetForTests();
-        analytics::CollectorSettings::ResetForTests();
-        AnalyticsClock::FreezeForTests(
-            AnalyticsClock::Wall::time_point(std::chrono::seconds(kStartSeconds)));
         engine::RuntimeOptions options;
         options.dataDir = data_.Path();
         options.inMemoryPreferences = true;
         runtime_ = std::make_unique<engine::Runtime>(options);
-        runtime_->AddSystem(
-            std::make_unique<engine::MainThreadSystem>([] { return AnalyticsClock::SteadyNow(); }));
+        runtime_->AddSystem(std::make_unique<engine::MainThreadSystem>([clock = clock_] {
+            return engine::MainThreadQueue::Clock::time_point(
+                std::chrono::duration_cast<engine::MainThreadQueue::Clock::duration>(
+                    clock->ElapsedNow().time_since_epoch()));
+        }));
+        settings_.clock = clock_;
+        // The appends run where the test says, on the system pool unless it says otherwise.
+        settings_.executor = [this](engine::Task task) {
+            return appendExecutor_ ? appendExecutor_(std::move(task))
+                                   : engine::ThreadPool::System().Post(std::move(task));
+        };
+        Reinstall();
         analytics::KivAnalyticsManager::_debug = true;
     }
 
     void TearDown() override {
-        KivTracker::ResetForTests();
         runtime_.reset();
         analytics::KivAnalyticsManager::_debug = false;
-        analytics::CollectorSettings::ResetForTests();
-        AnalyticsClock::ResetForTests();
     }
+
+    // A fresh analytics context from settings_, in place of the runtime's current one.
+    void Reinstall() { analytics::AnalyticsContext::Install(*runtime_, settings_); }
 
     KivTracker& Tracker() { return KivTracker::Instance(); }
     fs::path Folder() { return Tracker().PERSISTANCE_FOLDER; }
 
     // Init with the fake collector in place of the real client.
     void InitWithFake() {
-        Tracker().SetSenderForTests(collector_.Sender());
+        settings_.sender = collector_.Sender();
+        Reinstall();
         Tracker().Init();
     }
 
     static analytics::AnalyticsEvent MakeEvent(const std::string& name) {
-        std::optional<analytics::AnalyticsEvent> made;
-        analytics::AnalyticsEvent::Create(name, std::nullopt, std::nullopt, std::nullopt,
-                                          "2024-05-17T09:03:41.250Z", "session", 1, 1,
-                                          [&made](analytics::AnalyticsEvent e) { made = e; });
-        return *made;
+        return analytics::AnalyticsEvent::Create(name, std::nullopt, std::nullopt,
+                                                 "2024-05-17T09:03:41.250Z", "session", 1, 1);
     }
 
     // Tracks an event and waits for its line to be written.
@@ -166,10 +173,10 @@ protected:
 
     // Moves the clocks by `step` and runs a frame: the pass that has come due runs.
     void Advance(std::chrono::milliseconds step) {
-        AnalyticsClock::AdvanceForTests(step);
+        clock_->Advance(step);
         runtime_->Step(0.0);
     }
-    void NextPass() { Advance(std::chrono::seconds(Tracker().WaitIntervalSeconds())); }
+    void NextPass() { Advance(Tracker().WaitInterval()); }
 
     // Writes an event file straight into the folder, as a previous run would have left it.
     fs::path PutFile(const std::string& name, const std::string& content) {
@@ -214,6 +221,11 @@ protected:
 
     TempFolder data_;
     engine::LogCapture log_;
+    // Unix time 1715936621 on the wall clock; the elapsed clock stands still too.
+    std::shared_ptr<ManualAnalyticsClock> clock_ = std::make_shared<ManualAnalyticsClock>(
+        AnalyticsClock::Wall::time_point(std::chrono::seconds(kStartSeconds)));
+    KivTracker::AppendExecutor appendExecutor_;
+    analytics::AnalyticsSettings settings_ = analytics::DefaultAnalyticsSettings();
     std::unique_ptr<engine::Runtime> runtime_;
     FakeCollector collector_;
     std::optional<std::chrono::system_clock::time_point> lastCreated_;

@@ -66,10 +66,10 @@ TEST_F(TrackerTest, ABurstIsWrittenByOneTaskInTrackingOrder) {
     HeldPool pool;
     InitWithFake();
     int posts = 0;
-    Tracker().SetAppendExecutorForTests([&](engine::Task task) {
+    appendExecutor_ = [&](engine::Task task) {
         ++posts;
         return pool.Executor()(std::move(task));
-    });
+    };
     std::vector<std::future<void>> appends;
     for (int i = 0; i < 50; ++i)
         appends.push_back(Tracker().TrackEvent(MakeEvent("e" + std::to_string(i))));
@@ -93,13 +93,13 @@ TEST_F(TrackerTest, ABurstIsWrittenByOneTaskInTrackingOrder) {
 TEST_F(TrackerTest, AppendTaskDroppedUnrunLosesOnlyItsEvents) {
     InitWithFake();
     // A pool that takes the task and destroys it without running it.
-    Tracker().SetAppendExecutorForTests([](engine::Task) { return true; });
+    appendExecutor_ = [](engine::Task) { return true; };
     std::future<void> dropped = Tracker().TrackEvent(MakeEvent("dropped"));
     EXPECT_THROW(dropped.get(), engine::ThreadPoolStopped);
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Analytics event 'dropped' was lost"));
     EXPECT_TRUE(Tracker().WaitForAppends(std::chrono::milliseconds(0)));
 
-    Tracker().SetAppendExecutorForTests({});
+    appendExecutor_ = nullptr;
     Track("kept");
     const std::vector<std::string> lines = AllLines(Folder());
     ASSERT_EQ(lines.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(TrackerTest, AppendTaskDroppedUnrunLosesOnlyItsEvents) {
 TEST_F(TrackerTest, ShutdownWritesTheAppendsQueuedUpToTheQuit) {
     HeldPool pool;
     InitWithFake();
-    Tracker().SetAppendExecutorForTests(pool.Executor());
+    appendExecutor_ = pool.Executor();
     std::future<void> started = Tracker().TrackEvent(MakeEvent("game_start"));
     std::future<void> finished;
     // As the game does: the last event is tracked when the application quits.
@@ -130,9 +130,10 @@ TEST_F(TrackerTest, ShutdownWritesTheAppendsQueuedUpToTheQuit) {
 
 TEST_F(TrackerTest, ShutdownWaitsForAppendsOnlyUpToTheGrace) {
     HeldPool pool;
+    settings_.appendGrace = std::chrono::milliseconds(20);
+    settings_.requestGrace = std::chrono::milliseconds(20);
     InitWithFake();
-    Tracker().SetAppendExecutorForTests(pool.Executor());
-    Tracker().SetQuitGraceForTests(std::chrono::milliseconds(20), std::chrono::milliseconds(20));
+    appendExecutor_ = pool.Executor();
     std::future<void> stuck = Tracker().TrackEvent(MakeEvent("stuck"));
 
     runtime_->Shutdown();  // returns although the append cannot run
@@ -144,13 +145,13 @@ TEST_F(TrackerTest, ShutdownWaitsForAppendsOnlyUpToTheGrace) {
 
 TEST_F(TrackerTest, AppendRefusedByAStoppedPoolFailsItsTask) {
     InitWithFake();
-    Tracker().SetAppendExecutorForTests([](engine::Task) { return false; });
+    appendExecutor_ = [](engine::Task) { return false; };
     std::future<void> refused = Tracker().TrackEvent(MakeEvent("refused"));
     EXPECT_THROW(refused.get(), engine::ThreadPoolStopped);
     EXPECT_TRUE(Tracker().WaitForAppends(std::chrono::milliseconds(0)));
 
     // The refusal does not leave a writer counted as scheduled: the next event is written.
-    Tracker().SetAppendExecutorForTests({});
+    appendExecutor_ = nullptr;
     Track("next");
     EXPECT_EQ(AllLines(Folder()).size(), 1u);
 }

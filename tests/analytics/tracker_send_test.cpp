@@ -2,6 +2,7 @@
 // when it is tried again.
 #include <gtest/gtest.h>
 
+#include "analytics/kiv_analytics_api.h"
 #include "tracker_fixture.h"
 
 namespace tracker_test {
@@ -46,7 +47,7 @@ TEST_F(TrackerTest, FileWhoseRequestsAreRunningIsNotSentAgain) {
 TEST_F(TrackerTest, OneLineFileBacksOffOnTheSchedule) {
     PutFile("events_1.jsonl", Line("a") + "\n");
     collector_.autoAnswer = [](const std::string&) { return false; };
-    Tracker().SetWaitIntervalForTests(std::chrono::seconds(1));
+    settings_.passInterval = std::chrono::seconds(1);
     InitWithFake();
     Frame();  // the answer comes within the same second
 
@@ -77,7 +78,7 @@ TEST_F(TrackerTest, RetryWaitsForTheNextPassAfterTheDelay) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->Status, FileProcessStatus::Waiting);
     EXPECT_EQ(info->NumberOfTries, 1);
-    EXPECT_EQ(*info->NextProcessDate - AnalyticsClock::SteadyNow(), std::chrono::seconds(4));
+    EXPECT_EQ(*info->NextProcessDate - clock_->ElapsedNow(), std::chrono::seconds(4));
     NextPass();  // 5 s: due
     EXPECT_EQ(collector_.requests.size(), 2u);
 }
@@ -85,13 +86,13 @@ TEST_F(TrackerTest, RetryWaitsForTheNextPassAfterTheDelay) {
 TEST_F(TrackerTest, RetryDatesIgnoreChangesOfTheWallClock) {
     PutFile("events_1.jsonl", Line("a") + "\n");
     collector_.autoAnswer = [](const std::string&) { return false; };
-    Tracker().SetWaitIntervalForTests(std::chrono::seconds(1));
+    settings_.passInterval = std::chrono::seconds(1);
     InitWithFake();
     Frame();  // retry in 4 s
-    AnalyticsClock::SetWallForTests(AnalyticsClock::UtcNow() + std::chrono::hours(24));
+    clock_->SetWall(clock_->UtcNow() + std::chrono::hours(24));
     Advance(std::chrono::seconds(1));
     EXPECT_EQ(collector_.requests.size(), 1u) << "a clock set forward does not hasten a retry";
-    AnalyticsClock::SetWallForTests(AnalyticsClock::UtcNow() - std::chrono::hours(48));
+    clock_->SetWall(clock_->UtcNow() - std::chrono::hours(48));
     for (int i = 0; i < 3; ++i) Advance(std::chrono::seconds(1));
     EXPECT_EQ(collector_.requests.size(), 2u) << "nor does a clock set backwards delay it";
 }
@@ -104,7 +105,7 @@ TEST_F(TrackerTest, EveryFailedRequestCountsSoTwoLinesAdvanceTwoSteps) {
     const auto info = Tracker().ProcessInfo("events_1.jsonl");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->NumberOfTries, 2);
-    EXPECT_EQ(*info->NextProcessDate - AnalyticsClock::SteadyNow(), std::chrono::seconds(8));
+    EXPECT_EQ(*info->NextProcessDate - clock_->ElapsedNow(), std::chrono::seconds(8));
 }
 
 TEST_F(TrackerTest, PartialDeliveryKeepsAndRetriesOnlyTheFailedLine) {
@@ -169,6 +170,21 @@ TEST_F(TrackerTest, TornLastLineIsNeverPostedAndGoesWithItsFile) {
     EXPECT_EQ(Tracker().PendingFileCount(), 0u);
 }
 
+TEST_F(TrackerTest, LinesTheCollectorWouldRefuseAreNeverPostedAndGoWithTheirFile) {
+    // Each would be refused at every retry, so its file would never go.
+    PutFile("events_1.jsonl", Line("a") + "\n" + R"({"a":1e400})" + "\n" +
+                                  std::string("{\"b\":1}\0x", 9) + "\n" + R"({"c":1,"c":2})" +
+                                  "\n");
+    PutFile("events_2.jsonl", R"({"a":-1e400})"
+                              "\n");
+    collector_.autoAnswer = [](const std::string&) { return true; };
+    InitWithFake();
+    EXPECT_EQ(collector_.Lines(), std::vector<std::string>{Line("a")});
+    EXPECT_TRUE(log_.Contains("Skipped 3 incomplete or invalid line(s) in 'events_1.jsonl'"));
+    Frame();
+    EXPECT_EQ(Tracker().PendingFileCount(), 0u);
+}
+
 TEST_F(TrackerTest, UnreadableFileIsReportedAndThePassGoesOn) {
     engine::files::CreateDirectories(Folder());
     // Reading this "file" fails with an input/output error, even for root.
@@ -203,7 +219,7 @@ TEST_F(TrackerTest, VanishedFolderIsCreatedAgainAndTheLoopGoesOn) {
 
 TEST_F(TrackerTest, WithoutCollectorHostFilesStayAndNothingCountsAsFailure) {
     PutFile("events_1.jsonl", Line("a") + "\n");
-    ASSERT_TRUE(analytics::CollectorSettings::SetCollector(""));
+    ASSERT_TRUE(analytics::KivAnalyticsAPI::SetCollector(""));
     Tracker().Init();  // the real client, and no host for this run
     NextPass();
     EXPECT_EQ(Tracker().PendingFileCount(), 1u);

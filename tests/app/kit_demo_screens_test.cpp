@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "analytics/analytics_helper.h"
-#include "analytics/kiv_analytics_manager.h"
+#include "analytics/analytics_context.h"
+#include "analytics/analytics_event.h"
+#include "analytics/analytics_settings.h"
 #include "app/built_in.h"
 #include "app/game_run.h"
 #include "kit/games/game.h"
@@ -49,10 +50,14 @@ protected:
     void Launch(engine::SystemLanguage language) {
         runtime.reset();
         ResetProcessState();
-        // Analytics records go nowhere: no event files are written for this run.
-        analytics::KivAnalyticsManager::SetSinkForTests([](const analytics::AnalyticsEvent&) {});
         runtime =
             std::make_unique<engine::Runtime>(testing_support::Options({.dataDir = data.Path()}));
+        // Analytics records go nowhere: no event files are written for this run, and play time
+        // and session length move only when a test ticks them.
+        analytics::AnalyticsSettings settings = analytics::DefaultAnalyticsSettings();
+        settings.sink = [](const analytics::AnalyticsEvent&) {};
+        settings.sessionTimerPeriod = std::chrono::milliseconds(0);
+        analytics::AnalyticsContext::Install(*runtime, std::move(settings));
         runtime->App().SetSystemLanguage(language);
         app::RegisterAllComponents(runtime->Components());
         app::InstallRuntimeServices(*runtime);
@@ -62,12 +67,7 @@ protected:
         Frame();
     }
 
-    static void ResetProcessState() {
-        analytics::KivAnalyticsManager::ResetForTests();
-        analytics::AnalyticsHelper::ResetForTests();
-        analytics::AnalyticsHelper::SetTimerPeriodForTests(std::chrono::milliseconds(0));
-        kit::Localization::Reset();
-    }
+    static void ResetProcessState() { kit::Localization::Reset(); }
 
     void Frame() { runtime->Step(1.0 / 60.0); }
     void Run(double seconds) {

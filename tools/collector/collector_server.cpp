@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace collector {
 
@@ -42,6 +44,20 @@ bool IsChunked(const httplib::Request& req) {
     return encoding.find("chunked") != std::string::npos;
 }
 
+// The request's header names, without the entries httplib adds itself (the addresses of the
+// two ends), sorted by letter.
+std::vector<std::string> HeaderNames(const httplib::Request& req) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : req.headers) {
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+            name == "LOCAL_PORT")
+            continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 CollectorRequest ToCollectorRequest(const httplib::Request& req) {
     CollectorRequest request;
     request.method = req.method;
@@ -50,6 +66,7 @@ CollectorRequest ToCollectorRequest(const httplib::Request& req) {
     request.headers.contentType = Header(req, "Content-Type");
     request.headers.userAgent = Header(req, "User-Agent");
     request.headers.cookie = Header(req, "Cookie");
+    request.headers.names = HeaderNames(req);
     request.chunked = IsChunked(req);
     request.body = req.body;
     return request;

@@ -72,6 +72,10 @@ CollectorReply CollectorService::Handle(const CollectorRequest& request) {
 
 CollectorReply CollectorService::HandleEvent(const CollectorRequest& request) {
     ++received_;
+    {
+        std::lock_guard lock(lastHeadersMutex_);
+        lastHeaderNames_ = request.headers.names;
+    }
     const FaultDecision decision = faults_.Next();
     if (decision.delay.count() > 0) Wait(decision.delay);
 
@@ -158,6 +162,11 @@ void CollectorService::Shutdown() {
 CollectorCounts CollectorService::Counts() const {
     return CollectorCounts{received_.load(), accepted_.load(), rejected_.load(), failed_.load(),
                            redirected_.load()};
+}
+
+std::vector<std::string> CollectorService::LastHeaderNames() const {
+    std::lock_guard lock(lastHeadersMutex_);
+    return lastHeaderNames_;
 }
 
 nlohmann::ordered_json CollectorService::StatsJson() const {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tools/collector/collector_store.h"
 #include "tools/collector/fault_state.h"
@@ -65,6 +66,8 @@ public:
 
     FaultState& Faults() { return faults_; }
     CollectorCounts Counts() const;
+    // The names of the headers of the last POST on the collector path, in letter order.
+    std::vector<std::string> LastHeaderNames() const;
     const std::string& CollectorPath() const { return collectorPath_; }
 
     // {"received":..,"accepted":..,"rejected":..,"failed":..,"redirected":..,
@@ -87,6 +90,9 @@ private:
     std::atomic<std::uint64_t> rejected_{0};
     std::atomic<std::uint64_t> failed_{0};
     std::atomic<std::uint64_t> redirected_{0};
+
+    mutable std::mutex lastHeadersMutex_;
+    std::vector<std::string> lastHeaderNames_;
 
     std::mutex waitMutex_;
     std::condition_variable waitWake_;

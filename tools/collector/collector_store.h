@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace collector {
 
@@ -16,6 +17,8 @@ struct ReceivedHeaders {
     std::optional<std::string> contentType;
     std::optional<std::string> userAgent;
     std::optional<std::string> cookie;
+    // The name of every header the request carried, in letter order, as sent (not stored).
+    std::vector<std::string> names;
 };
 
 class CollectorStore {

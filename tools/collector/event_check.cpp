@@ -38,18 +38,24 @@ struct BodyRefused {
     std::string reason;
 };
 
+void RefuseDepth(int depth) {
+    // `depth` is the number of containers open around the one starting.
+    if (depth + 1 > kMaxBodyDepth)
+        throw BodyRefused{"JSON nested deeper than " + std::to_string(kMaxBodyDepth) + " levels"};
+}
+
 // Parses `body`, refusing duplicate member names (the stored event would silently lose one)
-// and nesting deeper than kMaxBodyDepth.
+// and more than kMaxBodyDepth arrays and objects open at once.
 Json ParseStrict(std::string_view body) {
     std::vector<std::set<std::string>> openObjects;
     Json::parser_callback_t callback = [&openObjects](int depth, Json::parse_event_t event,
                                                       Json& parsed) {
-        if (depth > kMaxBodyDepth) {
-            throw BodyRefused{"JSON nested deeper than " + std::to_string(kMaxBodyDepth) +
-                              " levels"};
-        }
         switch (event) {
-            case Json::parse_event_t::object_start: openObjects.emplace_back(); break;
+            case Json::parse_event_t::array_start: RefuseDepth(depth); break;
+            case Json::parse_event_t::object_start:
+                RefuseDepth(depth);
+                openObjects.emplace_back();
+                break;
             case Json::parse_event_t::object_end:
                 if (!openObjects.empty()) openObjects.pop_back();
                 break;
@@ -102,6 +108,8 @@ EventCheck CheckEventRequest(const std::optional<std::string>& contentType, bool
     if (chunked) return Refuse("chunked transfer; the body must be sent with its length");
     if (body.empty()) return Refuse("body is empty");
     if (body.starts_with("\xEF\xBB\xBF")) return Refuse("body starts with a byte-order mark");
+    // The parser would stop reading at a NUL and take what follows for the end of the text.
+    if (body.find('\0') != std::string_view::npos) return Refuse("body holds a NUL byte");
 
     Json parsed;
     try {
@@ -110,6 +118,9 @@ EventCheck CheckEventRequest(const std::optional<std::string>& contentType, bool
         return Refuse(refused.reason);
     } catch (const Json::parse_error& error) {
         return Refuse(std::string("body is not JSON: ") + error.what());
+    } catch (const Json::out_of_range& error) {
+        // A number beyond the range of a double ("1e400").
+        return Refuse(std::string("body is not JSON the collector can store: ") + error.what());
     }
 
     if (!parsed.is_array()) {

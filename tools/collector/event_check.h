@@ -9,8 +9,10 @@
 
 namespace collector {
 
-// Deepest nesting of arrays and objects accepted in a body. An event line is three levels deep
-// (array, event, "data"); the limit keeps hostile bodies from exhausting the stack when stored.
+// The most arrays and objects open at once in a body, the body's own array counted as one (so
+// an event object may hold 62 levels more). An event line is three levels deep (array, event,
+// "data"); the limit keeps hostile bodies from exhausting the stack when stored. The game's
+// event-line check counts the same way, so the two agree on every line.
 inline constexpr int kMaxBodyDepth = 64;
 
 struct EventCheck {

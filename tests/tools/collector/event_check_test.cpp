@@ -19,6 +19,9 @@ struct BodyCase {
 };
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string NestedAroundOne(int depth) {
+    return std::string(depth, '[') + "1" + std::string(depth, ']');
+}
 
 const BodyCase kBodyCases[] = {
     {"OneEvent", "application/json", false, R"([{"name":"level_start","session_length":42}])", true,
@@ -50,6 +53,22 @@ const BodyCase kBodyCases[] = {
     {"SameNameInSiblingObjects", "application/json", false,
      R"([{"data":{"level":"01"},"custom_variable":{"level":"02"}}])", true, ""},
     {"TooDeep", "application/json", false, "[{\"a\":" + Nested(80) + "}]", false, "nested deeper"},
+    // 64 arrays and objects open at once, the body's array and the event among them; an empty
+    // innermost one counts like a filled one.
+    {"DeepestEmpty", "application/json", false, "[{\"a\":" + Nested(62) + "}]", true, ""},
+    {"DeepestFilled", "application/json", false, "[{\"a\":" + NestedAroundOne(62) + "}]", true, ""},
+    {"OneTooDeepEmpty", "application/json", false, "[{\"a\":" + Nested(63) + "}]", false,
+     "nested deeper than 64"},
+    {"OneTooDeepFilled", "application/json", false, "[{\"a\":" + NestedAroundOne(63) + "}]", false,
+     "nested deeper than 64"},
+    {"NumberBeyondDouble", "application/json", false, R"([{"a":1e400}])", false, "number overflow"},
+    {"NegativeNumberBeyondDouble", "application/json", false, R"([{"a":-1e400}])", false,
+     "number overflow"},
+    {"TinyNumberIsZero", "application/json", false, R"([{"a":1e-400}])", true, ""},
+    {"NulAfterTheArray", "application/json", false, std::string("[{\"a\":1}]\0junk", 14), false,
+     "NUL byte"},
+    {"NulInsideTheArray", "application/json", false, std::string("[{\"a\":1}\0]", 10), false,
+     "NUL byte"},
     {"WrongContentType", "text/plain", false, R"([{"a":1}])", false, "expected application/json"},
     {"FormContentType", "application/x-www-form-urlencoded", false, R"([{"a":1}])", false,
      "expected application/json"},
