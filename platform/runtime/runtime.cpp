@@ -76,13 +76,13 @@ FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
 }
 
 bool Runtime::Boot(std::string_view sceneName) {
-    auto index = scenes_.BuildIndexOf(sceneName);
-    if (!index) {
+    auto key = scenes_.FindKey(sceneName);
+    if (!key) {
         Log::Error(
             fmt::format("Cannot start in scene '{}': it is not in the build list", sceneName));
         return false;
     }
-    return LoadNow(*index, false);
+    return LoadNow(*key, false);
 }
 
 bool Runtime::Boot(int buildIndex) {
@@ -92,19 +92,19 @@ bool Runtime::Boot(int buildIndex) {
             buildIndex, scenes_.SceneCountInBuildSettings()));
         return false;
     }
-    return LoadNow(buildIndex, false);
+    return LoadNow(*scenes_.KeyOfBuildIndex(buildIndex), false);
 }
 
-bool Runtime::LoadNow(int buildIndex, bool countAsLoad) {
+bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
-        roots = scenes_.Build(buildIndex);
+        roots = scenes_.Build(scene);
     } catch (const std::exception& e) {
-        Log::Error(fmt::format("Cannot load scene '{}': {}", scenes_.NameOf(buildIndex), e.what()));
+        Log::Error(fmt::format("Cannot load scene '{}': {}", scenes_.NameOfKey(scene), e.what()));
         return false;
     }
     world_.DestroySceneObjects();
-    scenes_.SetActive(buildIndex, countAsLoad);
+    scenes_.SetActive(scene, countAsLoad);
     world_.AdoptAll(std::move(roots));
     return true;
 }
