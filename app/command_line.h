@@ -24,6 +24,11 @@ struct Options {
     // collectors); empty: the system's.
     std::string caFile;
     bool help = false;
+    // Play every level scene of the build (or only --scene) from a fresh state and print one
+    // JSON line per level.
+    bool reportLevels = false;
+    // Load every scene and template file, print each problem, exit non-zero on any.
+    bool checkScenes = false;
 };
 
 struct ParseResult {

@@ -5,6 +5,9 @@
 
 #include "app/command_line.h"
 #include "app/headless.h"
+#include "app/level_report.h"
+#include "app/scene_check.h"
+#include "platform/app/asset_paths.h"
 #include "platform/log/log.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
+    if (parsed.options.checkScenes)
+        return app::RunSceneCheck(engine::FindAssetsRoot(), std::cout, std::cerr);
+    if (parsed.options.reportLevels) return app::RunLevelReport(parsed.options, std::cout);
     if (!parsed.options.headless) {
         // The window front end comes with its own build; until then the game runs headless,
         // paced to the wall clock like a window would be.

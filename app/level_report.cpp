@@ -1,0 +1,167 @@
+// Playing the level scenes one after the other in one runtime, each from a fresh state.
+#include "app/level_report.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "analytics/collector_settings.h"
+#include "analytics/kiv_tracker.h"
+#include "app/built_in.h"
+#include "app/crowd_numbers.h"
+#include "app/headless.h"
+#include "app/input_player.h"
+#include "kit/games/game.h"
+#include "kit/games/level_manager.h"
+#include "platform/log/log.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/random/random.h"
+#include "platform/runtime/runtime.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kDefaultCap = 120.0;
+
+// A folder of its own under the system's temporary folder, removed with this object.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crowdrunner-report-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<ScriptedInput> DefaultScript() {
+    ScriptedInput hold;
+    hold.time = 0.5;
+    hold.kind = ScriptedInput::Kind::Down;
+    return {hold};
+}
+
+// Plays the level at `buildIndex` from a fresh state; false when it cannot be loaded.
+bool PlayLevel(engine::Runtime& runtime, int buildIndex, const std::vector<ScriptedInput>& script,
+               double cap, LevelReport& report) {
+    engine::PreferenceStore& prefs = runtime.Prefs();
+    prefs.DeleteAll();
+    // The level number the player has when this scene comes up in the progression.
+    prefs.SetInt(kit::LevelManager::LEVEL_KEY_SAVE, std::max(0, buildIndex - 1));
+    engine::Random::InitState(kRunSeed);
+
+    // No pointer is held into the next level, and no press or release of this frame leaks.
+    engine::Input& input = runtime.GetInput();
+    if (input.GetMouseButton()) input.PointerUp(input.MousePosition());
+    input.PointerMove({input.ScreenWidth() * 0.5f, input.ScreenHeight() * 0.5f});
+    input.EndFrame();
+
+    if (!runtime.Boot(buildIndex)) return false;
+    report.scene = runtime.Scenes().ActiveScene().name;
+    report.buildIndex = buildIndex;
+    CrowdNumbers atStart = CountCrowd(runtime.GetWorld());
+
+    const double startTime = runtime.Time().Time();
+    InputPlayer player(script, startTime);
+    report.outcome = "Timeout";
+    long frames = 0;
+    while (runtime.Time().Time() - startTime < cap - 1e-9) {
+        player.BeforeFrame(runtime, kHeadlessStep);
+        runtime.Step(kHeadlessStep);
+        ++frames;
+        if (frames == 1) atStart = CountCrowd(runtime.GetWorld());
+        kit::Game* game = kit::Game::Instance();
+        if (game && game->State() == kit::EGameState::GameOver) report.outcome = "GameOver";
+        if (game && game->State() == kit::EGameState::LevelCompleted)
+            report.outcome = "LevelCompleted";
+        if (report.outcome != "Timeout") break;
+    }
+    CrowdNumbers end = CountCrowd(runtime.GetWorld());
+    report.start = atStart.start;
+    report.picked = end.picked;
+    report.lost = end.lost;
+    report.collected = end.collected;
+    report.seconds = frames * kHeadlessStep;
+    return true;
+}
+
+}  // namespace
+
+std::string LevelReportJson(const LevelReport& r) {
+    nlohmann::ordered_json j;
+    j["scene"] = r.scene;
+    j["buildIndex"] = r.buildIndex;
+    j["outcome"] = r.outcome;
+    j["start"] = r.start;
+    j["picked"] = r.picked;
+    j["lost"] = r.lost;
+    j["collected"] = r.collected;
+    j["seconds"] = std::round(r.seconds * 100.0) / 100.0;
+    return j.dump();
+}
+
+int RunLevelReport(const Options& options, std::ostream& out) {
+    TemporaryFolder folder;
+    if (folder.Path().empty()) {
+        engine::Log::Error("Cannot report the levels: no temporary folder could be made");
+        return 1;
+    }
+    // Plays made up by a script are nobody's analytics.
+    analytics::CollectorSettings::SetCollector("");
+
+    int exitCode = 0;
+    {
+        engine::RuntimeOptions ro;
+        ro.dataDir = folder.Path();
+        ro.inMemoryPreferences = true;
+        ro.screenWidth = options.screenWidth;
+        ro.screenHeight = options.screenHeight;
+        engine::Runtime runtime(ro);
+        RegisterAllComponents(runtime.Components());
+        RegisterBuiltInScenes(runtime);
+
+        std::vector<int> levels;
+        if (options.scene) {
+            auto index = runtime.Scenes().BuildIndexOf(*options.scene);
+            if (!index || *index == 0) {
+                engine::Log::Error("Cannot report the level '" + *options.scene +
+                                   "': it is not a level scene of the build list");
+                return 1;
+            }
+            levels.push_back(*index);
+        } else {
+            for (int i = 1; i < runtime.Scenes().SceneCountInBuildSettings(); ++i)
+                levels.push_back(i);
+        }
+        const std::vector<ScriptedInput> script =
+            options.input.empty() ? DefaultScript() : options.input;
+        const double cap = options.seconds.value_or(kDefaultCap);
+        for (int index : levels) {
+            LevelReport report;
+            if (!PlayLevel(runtime, index, script, cap, report)) {
+                exitCode = 1;
+                continue;
+            }
+            out << LevelReportJson(report) << std::endl;
+        }
+        runtime.Shutdown();
+        if (analytics::KivTracker* tracker = analytics::KivTracker::TryInstance())
+            tracker->WaitForAppends(std::chrono::seconds(2));
+    }
+    return exitCode;
+}
+
+}  // namespace app
