@@ -355,7 +355,8 @@ private:
         };
         std::vector<Loaded> order;
         order.reserve(read.size());
-        for (const PendingFields& p : read) order.push_back(Loaded{Ref<Component>(p.component), &p});
+        for (const PendingFields& p : read)
+            order.push_back(Loaded{Ref<Component>(p.component), &p});
         std::stable_sort(order.begin(), order.end(), [](const Loaded& a, const Loaded& b) {
             return a.component->ExecutionOrder() < b.component->ExecutionOrder();
         });
@@ -368,9 +369,11 @@ private:
                 component->OnLoaded(context);
             } catch (const SceneDataError& e) {
                 std::string path = e.Field().empty() ? p.path : p.path + "/" + e.Field();
-                Fail(*p.scope, FieldError(path, fmt::format("{}: {}", component->TypeName(), e.what())));
+                Fail(*p.scope,
+                     FieldError(path, fmt::format("{}: {}", component->TypeName(), e.what())));
             } catch (const std::exception& e) {
-                Fail(*p.scope, FieldError(p.path, fmt::format("{}: {}", component->TypeName(), e.what())));
+                Fail(*p.scope,
+                     FieldError(p.path, fmt::format("{}: {}", component->TypeName(), e.what())));
             }
         }
     }
