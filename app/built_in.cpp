@@ -2,6 +2,7 @@
 #include "app/built_in.h"
 
 #include "analytics/register_analytics_components.h"
+#include "gameplay/register_gameplay_components.h"
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
     analytics::RegisterAnalyticsComponents(registry);
+    gameplay::RegisterGameplayComponents(registry);
 }
 
 void RegisterBuiltInScenes(engine::Runtime& runtime) {
