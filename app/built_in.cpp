@@ -5,6 +5,7 @@
 
 #include "analytics/register_analytics_components.h"
 #include "gameplay/level_check.h"
+#include "gameplay/register_gameplay_components.h"
 #include "kit/games/register_input_components.h"
 #include "kit/games/register_session_components.h"
 #include "kit/services/kit_service_components.h"
@@ -42,6 +43,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     kit::RegisterInputComponents(registry);
     kit::RegisterKitServiceComponents(registry);
     analytics::RegisterAnalyticsComponents(registry);
+    gameplay::RegisterGameplayComponents(registry);
 }
 
 std::vector<std::unique_ptr<engine::GameObject>> LoadGameScene(

@@ -11,9 +11,9 @@
 #include "analytics/collector_settings.h"
 #include "analytics/kiv_tracker.h"
 #include "app/built_in.h"
-#include "app/crowd_numbers.h"
 #include "app/headless.h"
 #include "app/input_player.h"
+#include "gameplay/crowd_stats.h"
 #include "kit/games/game.h"
 #include "kit/games/level_manager.h"
 #include "platform/log/log.h"
@@ -72,7 +72,6 @@ bool PlayLevel(engine::Runtime& runtime, int buildIndex, const std::vector<Scrip
     if (!runtime.Boot(buildIndex)) return false;
     report.scene = runtime.Scenes().ActiveScene().name;
     report.buildIndex = buildIndex;
-    CrowdNumbers atStart = CountCrowd(runtime.GetWorld());
 
     const double startTime = runtime.Time().Time();
     InputPlayer player(script, startTime);
@@ -82,15 +81,14 @@ bool PlayLevel(engine::Runtime& runtime, int buildIndex, const std::vector<Scrip
         player.BeforeFrame(runtime, kHeadlessStep);
         runtime.Step(kHeadlessStep);
         ++frames;
-        if (frames == 1) atStart = CountCrowd(runtime.GetWorld());
         kit::Game* game = kit::Game::Instance();
         if (game && game->State() == kit::EGameState::GameOver) report.outcome = "GameOver";
         if (game && game->State() == kit::EGameState::LevelCompleted)
             report.outcome = "LevelCompleted";
         if (report.outcome != "Timeout") break;
     }
-    CrowdNumbers end = CountCrowd(runtime.GetWorld());
-    report.start = atStart.start;
+    gameplay::CrowdStats end = gameplay::CollectCrowdStats(runtime.GetWorld());
+    report.start = end.start;
     report.picked = end.picked;
     report.lost = end.lost;
     report.collected = end.collected;

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/kiv_tracker.h"
-#include "app/crowd_numbers.h"
+#include "gameplay/crowd_stats.h"
 #include "kit/games/game.h"
 #include "kit/games/level_manager.h"
 #include "platform/packages/haptics.h"
@@ -35,7 +35,7 @@ RunSummary CollectSummary(engine::Runtime& runtime, long frames) {
     s.frames = frames;
     s.sceneLoads = runtime.Scenes().LoadCount();
     s.haptics = static_cast<long>(runtime.GetHaptics().RequestCount());
-    CrowdNumbers crowd = CountCrowd(runtime.GetWorld());
+    gameplay::CrowdStats crowd = gameplay::CollectCrowdStats(runtime.GetWorld());
     s.crowd = crowd.crowd;
     s.picked = crowd.picked;
     s.lost = crowd.lost;
