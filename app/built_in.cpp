@@ -59,11 +59,19 @@ std::vector<std::unique_ptr<engine::GameObject>> LoadGameScene(
     return roots;
 }
 
-void RegisterBuiltInScenes(engine::Runtime& runtime, std::filesystem::path assetsRoot) {
+void RegisterBuiltInScenes(engine::Runtime& runtime, std::filesystem::path assetsRoot,
+                           SceneLoadFailureHandler onFailure) {
     if (assetsRoot.empty()) assetsRoot = engine::FindAssetsRoot();
     const engine::ComponentRegistry* registry = &runtime.Components();
-    auto builder = [assetsRoot, registry](std::string name) {
-        return [assetsRoot, registry, name] { return LoadGameScene(assetsRoot, name, *registry); };
+    auto builder = [assetsRoot, registry, onFailure](std::string name) {
+        return [assetsRoot, registry, onFailure, name] {
+            try {
+                return LoadGameScene(assetsRoot, name, *registry);
+            } catch (...) {
+                if (onFailure) onFailure(name);
+                throw;
+            }
+        };
     };
     for (const std::string& name : BuildListScenes())
         runtime.Scenes().AddToBuild(name, builder(name));

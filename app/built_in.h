@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,15 @@ void RegisterAllComponents(engine::ComponentRegistry& registry);
 const std::vector<std::string>& BuildListScenes();
 const std::vector<std::string>& NamedScenes();
 
+// Called with a scene's name when the scene cannot be built; the runtime then keeps the scene
+// it has (and has logged the problem).
+using SceneLoadFailureHandler = std::function<void(const std::string& scene)>;
+
 // Adds the built-in scenes to the runtime's build list (the first is build index 0) and the
 // named scenes beside it, read from `assetsRoot` (default: the game's assets folder). Every
 // load reads its file again and checks the level content (see LoadGameScene).
-void RegisterBuiltInScenes(engine::Runtime& runtime, std::filesystem::path assetsRoot = {});
+void RegisterBuiltInScenes(engine::Runtime& runtime, std::filesystem::path assetsRoot = {},
+                           SceneLoadFailureHandler onFailure = {});
 
 // Builds a scene file for the game: the file itself (a problem throws SceneLoadError naming
 // the file and the place) and then the checks of the level content, whose first problem

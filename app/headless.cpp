@@ -39,7 +39,11 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     ro.screenHeight = options.screenHeight;
     engine::Runtime runtime(ro);
     RegisterAllComponents(runtime.Components());
-    RegisterBuiltInScenes(runtime);
+    // A scene that cannot be built ends the run: the game never plays on a broken level.
+    std::string failedScene;
+    RegisterBuiltInScenes(runtime, {}, [&failedScene](const std::string& scene) {
+        if (failedScene.empty()) failedScene = scene;
+    });
 
     engine::Random::InitState(kRunSeed);
     engine::Input& input = runtime.GetInput();
@@ -57,6 +61,11 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
         player.BeforeFrame(runtime, kHeadlessStep);
         runtime.Step(kHeadlessStep);
         ++frames;
+        if (!failedScene.empty()) {
+            engine::Log::Error("The game stops: scene '" + failedScene + "' cannot be loaded");
+            runtime.Shutdown();
+            return 1;
+        }
         if (options.realtime)
             std::this_thread::sleep_until(
                 start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
