@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the game and runs it. Arguments go to crowdrunner;
-# without any, it plays the kit's sample scene headless with a scripted tap.
+# without any, it plays the stored level headless with the pointer held from 0.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +9,6 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$(nproc)" --target crowdrunner crowdrunner-collector
 
 if [ $# -eq 0 ]; then
-  set -- --headless --scene KitDemo --seconds 3 --input "0.5:down 0.55:up 2:key:V"
+  set -- --headless --seconds 40 --input "0.5:down"
 fi
 exec build/release/crowdrunner "$@"
