@@ -22,6 +22,8 @@
 #include "kit/games/call_first_load_game_on_last_awake.h"
 #include "kit/games/game.h"
 #include "kit/games/game_screen_button.h"
+#include "kit/games/register_input_components.h"
+#include "kit/games/register_session_components.h"
 #include "member_fixture.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/register_anim_components.h"
@@ -86,6 +88,8 @@ public:
         engine::RegisterRenderComponents(registry);
         engine::RegisterAnimComponents(registry);
         engine::RegisterPhysicsComponents(registry);
+        kit::RegisterSessionComponents(registry);
+        kit::RegisterInputComponents(registry);
         gameplay::RegisterGameplayComponents(registry);
     }
 
