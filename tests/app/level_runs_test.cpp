@@ -118,6 +118,17 @@ TEST_F(LevelRuns, ReportsAreTheSameRunAfterRunAndNeverTouchTheDataFolder) {
     EXPECT_FALSE(fs::exists(dir_.Path() / "data"));
 }
 
+TEST_F(LevelRuns, OnlyALevelSceneOfTheBuildCanBeReported) {
+    for (const char* scene : {"KitDemo", "Boot", "NoSuchLevel"}) {
+        RunResult r = Run(std::string("--headless --report-levels --scene ") + scene);
+        EXPECT_EQ(r.exitCode, 1) << scene;
+        EXPECT_NE(r.err.find(std::string("'") + scene + "': it is not a level scene"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "") << scene;
+    }
+}
+
 class WinningScript : public LevelRuns, public testing::WithParamInterface<std::string> {};
 
 TEST_P(WinningScript, WinsItsLevel) {
