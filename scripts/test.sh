@@ -25,6 +25,7 @@ cmake --install build/test --prefix "$prefix" >/dev/null
 (cd / && "$prefix/bin/crowdrunner" --headless --scene KitDemo --seconds 1 \
    --data-dir "$prefix/data" >"$prefix/summary.json")
 grep -q '"scene":"KitDemo"' "$prefix/summary.json"
+(cd / && "$prefix/bin/crowdrunner" --check-scenes >/dev/null)
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCROWDRUNNER_SANITIZE=ON \
