@@ -33,12 +33,21 @@ std::string UsageText() {
                       verified)
   --screenshot PATH   (window) write the last frame as a PNG when the run ends; the window
                       then runs on the fixed 1/60 s step as fast as it can draw
+  --report-levels     play every level scene of the build (only NAME with --scene) from a
+                      fresh state, never the stored progress, each with the --input script
+                      (default: pointer held from 0.5 s) until the level ends or --seconds
+                      (default 120) pass; one JSON line per level: scene, buildIndex,
+                      outcome (LevelCompleted, GameOver or Timeout), start, picked, lost,
+                      collected, seconds
+  --check-scenes      load every scene and template file of the game, print each problem with
+                      its file and place, exit 1 when there is one
   --help              this text
 
 A headless run prints one JSON line at exit: scene, buildIndex, state, level, levelId, frames,
 sceneLoads (scene loads after the first one), analyticsPending (event files left in the folder),
 analyticsDelivered (analytics requests delivered during the run) and haptics (requests to the
-haptics package).
+haptics package), and the crowd: crowd (members at exit), picked (members added by pickups),
+lost (members removed after car hits) and collected (members counted at the finish).
 )";
 }
 
@@ -90,6 +99,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.realtime = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--report-levels") {
+            o.reportLevels = true;
+        } else if (a == "--check-scenes") {
+            o.checkScenes = true;
         } else if (a == "--seconds") {
             if (!value(v)) return fail("--seconds needs a value");
             std::size_t used = 0;
@@ -144,6 +157,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.headless && !o.screenshot.empty())
         return fail("--screenshot pictures the window: it cannot go with --headless");
+    if (o.reportLevels && o.checkScenes)
+        return fail("--report-levels and --check-scenes are separate runs: give one of them");
     return r;
 }
 

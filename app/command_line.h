@@ -26,6 +26,11 @@ struct Options {
     // Window runs: write the last frame here as a PNG; the window then runs on the fixed step.
     std::string screenshot;
     bool help = false;
+    // Play every level scene of the build (or only --scene) from a fresh state and print one
+    // JSON line per level.
+    bool reportLevels = false;
+    // Load every scene and template file, print each problem, exit non-zero on any.
+    bool checkScenes = false;
 };
 
 struct ParseResult {

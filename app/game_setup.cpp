@@ -1,55 +1,93 @@
-// The set-up shared by the headless and the window front ends.
+// The set-up shared by the headless and window front ends and the level report.
 #include "app/game_setup.h"
 
+#include <stdlib.h>
+
 #include <cctype>
-#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "analytics/analytics_context.h"
 #include "app/built_in.h"
 #include "platform/app/application.h"
 #include "platform/log/log.h"
+#include "platform/random/random.h"
 
 namespace app {
 
-std::unique_ptr<GameSetup> GameSetup::Start(const Options& options) {
+namespace {
+
+std::filesystem::path MakeThrowAwayFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crowdrunner-report-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+}  // namespace
+
+std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose purpose) {
     std::unique_ptr<GameSetup> setup(new GameSetup());
-
-    // A second game on the same folder stops here, having touched nothing.
-    std::filesystem::path dataDir = options.dataDir.empty()
-                                        ? engine::Application::DefaultPersistentDataPath()
-                                        : std::filesystem::path(options.dataDir);
-    engine::DataFolderClaim folder = engine::ClaimDataFolder(dataDir);
-    switch (folder.outcome) {
-        case engine::DataFolderOutcome::Held: setup->folderLock_ = std::move(folder.lock); break;
-        case engine::DataFolderOutcome::InUse:
-        case engine::DataFolderOutcome::NotAFolder:
-            engine::Log::Error("Cannot start: " + folder.message);
-            return nullptr;
-        case engine::DataFolderOutcome::CannotLock:
-            // Nothing can be kept there; the preference store says what is lost.
-            folder.message[0] = static_cast<char>(std::toupper(folder.message[0]));
-            engine::Log::Warning(folder.message + "; play goes on without holding it");
-            break;
-    }
-
     engine::RuntimeOptions ro;
-    ro.dataDir = dataDir;
     ro.screenWidth = options.screenWidth;
     ro.screenHeight = options.screenHeight;
+
+    if (purpose == GamePurpose::Report) {
+        setup->throwAwayFolder_ = MakeThrowAwayFolder();
+        if (setup->throwAwayFolder_.empty()) {
+            engine::Log::Error("Cannot start: no temporary folder could be made for the run");
+            return nullptr;
+        }
+        ro.dataDir = setup->throwAwayFolder_;
+        ro.inMemoryPreferences = true;
+    } else {
+        // A second game on the same folder stops here, having touched nothing.
+        ro.dataDir = options.dataDir.empty() ? engine::Application::DefaultPersistentDataPath()
+                                             : std::filesystem::path(options.dataDir);
+        engine::DataFolderClaim folder = engine::ClaimDataFolder(ro.dataDir);
+        switch (folder.outcome) {
+            case engine::DataFolderOutcome::Held:
+                setup->folderLock_ = std::move(folder.lock);
+                break;
+            case engine::DataFolderOutcome::InUse:
+            case engine::DataFolderOutcome::NotAFolder:
+                engine::Log::Error("Cannot start: " + folder.message);
+                return nullptr;
+            case engine::DataFolderOutcome::CannotLock:
+                // Nothing can be kept there; the preference store says what is lost.
+                folder.message[0] = static_cast<char>(std::toupper(folder.message[0]));
+                engine::Log::Warning(folder.message + "; play goes on without holding it");
+                break;
+        }
+    }
+
     setup->runtime_ = std::make_unique<engine::Runtime>(ro);
     engine::Runtime& runtime = *setup->runtime_;
 
     analytics::AnalyticsSettings analyticsSettings = analytics::DefaultAnalyticsSettings();
-    if (!options.collector.empty()) analyticsSettings.collectorHost = options.collector;
+    if (purpose == GamePurpose::Report)
+        analyticsSettings.collectorHost = std::string();
+    else if (!options.collector.empty())
+        analyticsSettings.collectorHost = options.collector;
     analyticsSettings.caFile = options.caFile;
     analytics::AnalyticsContext::Install(runtime, std::move(analyticsSettings));
     RegisterAllComponents(runtime.Components());
     InstallRuntimeServices(runtime);
-    RegisterBuiltInScenes(runtime);
+    GameSetup* self = setup.get();
+    RegisterBuiltInScenes(runtime, {}, [self](const std::string& scene) {
+        if (self->failedScene_.empty()) self->failedScene_ = scene;
+    });
 
+    engine::Random::InitState(kRunSeed);
     runtime.GetInput().PointerMove({options.screenWidth * 0.5f, options.screenHeight * 0.5f});
     return setup;
+}
+
+GameSetup::~GameSetup() {
+    runtime_.reset();
+    if (!throwAwayFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(throwAwayFolder_, ignored);
+    }
 }
 
 bool GameSetup::Boot(const Options& options) {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/game_setup.h"
-#include "app/scripted_feed.h"
+#include "app/input_player.h"
 #include "app/summary.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
@@ -16,8 +16,6 @@
 namespace app {
 
 namespace {
-
-constexpr double kStep = 1.0 / 60.0;
 
 std::atomic<bool> quitSignal{false};
 
@@ -33,22 +31,26 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     std::unique_ptr<GameSetup> setup = GameSetup::Start(options);
     if (!setup || !setup->Boot(options)) return 1;
     engine::Runtime& runtime = setup->Runtime();
-    engine::Input& input = runtime.GetInput();
 
-    ScriptedFeed feed(options.input);
+    InputPlayer player(options.input, 0.0);
     long frames = 0;
     auto start = std::chrono::steady_clock::now();
     while (!quitSignal.load()) {
         engine::FrameTime& time = runtime.Time();
         if (options.seconds && time.Time() >= *options.seconds - 1e-9) break;
-        // The frame about to run reports this game time; events due by then arrive now.
-        feed.Feed(input, time.Time() + kStep * time.TimeScale());
-        runtime.Step(kStep);
+        player.BeforeFrame(runtime, kHeadlessStep);
+        runtime.Step(kHeadlessStep);
         ++frames;
+        if (!setup->FailedScene().empty()) {
+            engine::Log::Error("The game stops: scene '" + setup->FailedScene() +
+                               "' cannot be loaded");
+            runtime.Shutdown();
+            return 1;
+        }
         if (options.realtime)
             std::this_thread::sleep_until(
                 start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(frames * kStep)));
+                            std::chrono::duration<double>(frames * kHeadlessStep)));
     }
 
     RunSummary summary = CollectSummary(runtime, frames);

@@ -5,7 +5,11 @@
 
 #include "app/command_line.h"
 #include "app/headless.h"
+#include "app/level_report.h"
+#include "app/scene_check.h"
 #include "app/window_front_end.h"
+#include "platform/app/asset_paths.h"
+#include "platform/log/log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +22,9 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
+    if (parsed.options.checkScenes)
+        return app::RunSceneCheck(engine::FindAssetsRoot(), std::cout, std::cerr);
+    if (parsed.options.reportLevels) return app::RunLevelReport(parsed.options, std::cout);
     if (!parsed.options.headless) return app::RunWindow(parsed.options, std::cout, std::cerr);
     return app::RunHeadless(parsed.options, std::cout);
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/kiv_tracker.h"
+#include "gameplay/crowd_stats.h"
 #include "kit/games/game.h"
 #include "kit/games/level_manager.h"
 #include "platform/packages/haptics.h"
@@ -34,6 +35,11 @@ RunSummary CollectSummary(engine::Runtime& runtime, long frames) {
     s.frames = frames;
     s.sceneLoads = runtime.Scenes().LoadCount();
     s.haptics = static_cast<long>(runtime.GetHaptics().RequestCount());
+    gameplay::CrowdStats crowd = gameplay::CollectCrowdStats(runtime.GetWorld());
+    s.crowd = crowd.crowd;
+    s.picked = crowd.picked;
+    s.lost = crowd.lost;
+    s.collected = crowd.collected;
     return s;
 }
 
@@ -55,6 +61,10 @@ std::string SummaryJson(const RunSummary& s) {
     j["analyticsPending"] = s.analyticsPending;
     j["analyticsDelivered"] = s.analyticsDelivered;
     j["haptics"] = s.haptics;
+    j["crowd"] = s.crowd;
+    j["picked"] = s.picked;
+    j["lost"] = s.lost;
+    j["collected"] = s.collected;
     return j.dump();
 }
 

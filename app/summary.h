@@ -20,6 +20,12 @@ struct RunSummary {
     long analyticsPending = 0;
     long analyticsDelivered = 0;
     long haptics = 0;
+    // The crowd: members in it at exit, added by pickups, removed after car hits, counted by
+    // the collector at the finish.
+    int crowd = 0;
+    int picked = 0;
+    int lost = 0;
+    int collected = 0;
 };
 
 // Reads the session state while the scene is still alive.

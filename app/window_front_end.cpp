@@ -10,7 +10,7 @@
 
 #include "app/game_setup.h"
 #include "app/haptic_pulse_hook.h"
-#include "app/scripted_feed.h"
+#include "app/input_player.h"
 #include "app/summary.h"
 #include "platform/app/application.h"
 #include "platform/app/asset_paths.h"
@@ -86,7 +86,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     engine::Input& input = runtime.GetInput();
     if (!setup->Boot(options)) return 1;
 
-    ScriptedFeed feed(options.input);
+    InputPlayer player(options.input, 0.0);
     FramePacer pacer;
     long frames = 0;
     long drawnFrame = -1;  // the frame the content picture shows
@@ -101,9 +101,15 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         const double start = engine::Window::Seconds();
         const double dt = fixedStep ? kFixedStep : std::clamp(start - last, 0.0, kMaxStep);
         last = start;
-        feed.Feed(input, time.Time() + dt * time.TimeScale());
+        player.BeforeFrame(runtime, dt);
         runtime.Step(dt);
         ++frames;
+        if (!setup->FailedScene().empty()) {
+            engine::Log::Error("The game stops: scene '" + setup->FailedScene() +
+                               "' cannot be loaded");
+            runtime.Shutdown();
+            return 1;
+        }
         // Screenshot runs show a frame now and then, so that the window follows the run
         // without slowing it; the pictured frame is drawn at the end.
         const double drawStart = engine::Window::Seconds();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the game and runs it. Arguments go to crowdrunner;
 # without any, it opens the window on the stored level, or, without a display, plays the
-# first scene headless with a scripted tap and says why.
+# stored level headless with the pointer held from 0.5 s and says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ if [ $# -eq 0 ]; then
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/release/crowdrunner
   fi
-  echo "run-game: no display (DISPLAY and WAYLAND_DISPLAY are not set): playing headless" >&2
-  set -- --headless --seconds 3 --input "0.5:down 0.55:up"
+  echo "run-game: no display (DISPLAY and WAYLAND_DISPLAY are not set): playing the stored level headless" >&2
+  set -- --headless --seconds 40 --input "0.5:down"
 fi
 exec build/release/crowdrunner "$@"

@@ -29,6 +29,7 @@ cmake --install build/test --prefix "$prefix" >/dev/null
 (cd / && "$prefix/bin/crowdrunner" --headless --scene KitDemo --seconds 1 \
    --data-dir "$prefix/data" >"$prefix/summary.json")
 grep -q '"scene":"KitDemo"' "$prefix/summary.json"
+(cd / && "$prefix/bin/crowdrunner" --check-scenes >/dev/null)
 
 echo "== fuzz the loaders and parsers (libFuzzer, a few seconds each)"
 ./scripts/fuzz.sh 5

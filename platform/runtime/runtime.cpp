@@ -85,13 +85,13 @@ FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
 }
 
 bool Runtime::Boot(std::string_view sceneName) {
-    auto index = scenes_.BuildIndexOf(sceneName);
-    if (!index) {
+    auto key = scenes_.FindKey(sceneName);
+    if (!key) {
         Log::Error(fmt::format("Cannot start in scene '{}': it is not in the build list, which {}",
                                sceneName, scenes_.DescribeBuildList()));
         return false;
     }
-    return LoadNow(*index, false);
+    return LoadNow(*key, false);
 }
 
 bool Runtime::Boot(int buildIndex) {
@@ -100,23 +100,23 @@ bool Runtime::Boot(int buildIndex) {
                                buildIndex, scenes_.DescribeBuildList()));
         return false;
     }
-    return LoadNow(buildIndex, false);
+    return LoadNow(*scenes_.KeyOfBuildIndex(buildIndex), false);
 }
 
-bool Runtime::LoadNow(int buildIndex, bool countAsLoad) {
+bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
-        roots = scenes_.Build(buildIndex);
+        roots = scenes_.Build(scene);
     } catch (const std::exception& e) {
         SceneInfo active = scenes_.ActiveScene();
         Log::Error(fmt::format(
-            "Cannot {} scene '{}' (build index {}): {}{}", countAsLoad ? "load" : "start in",
-            scenes_.NameOf(buildIndex), buildIndex, e.what(),
+            "Cannot {} scene '{}': {}{}", countAsLoad ? "load" : "start in",
+            scenes_.NameOfKey(scene), e.what(),
             active.IsValid() ? fmt::format("; scene '{}' stays", active.name) : std::string{}));
         return false;
     }
     world_.DestroySceneObjects();
-    scenes_.SetActive(buildIndex, countAsLoad);
+    scenes_.SetActive(scene, countAsLoad);
     world_.AdoptAll(std::move(roots));
     return true;
 }

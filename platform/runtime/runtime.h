@@ -83,7 +83,7 @@ public:
     }
 
     // Loads the first scene at once (start-up). False, with an error line, when the scene is
-    // not in the build list or cannot be built.
+    // unknown (in the build list or named, see SceneManager) or cannot be built.
     bool Boot(std::string_view sceneName);
     bool Boot(int buildIndex);
 
@@ -95,7 +95,7 @@ public:
     bool IsShutDown() const { return shutDown_; }
 
 private:
-    bool LoadNow(int buildIndex, bool countAsLoad);
+    bool LoadNow(SceneManager::SceneKey scene, bool countAsLoad);
 
     RuntimeOptions options_;
     // Services first: the world is destroyed before them, so destruction steps can use them.

@@ -25,6 +25,7 @@ class Transform;
 class World;
 class DebugGui;
 class Collider;
+class LoadContext;
 class Routine;
 class StepList;
 using RoutineId = std::uint64_t;
@@ -77,6 +78,12 @@ public:
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnTriggerExit(Collider& other) { (void)other; }
+
+    // Authoring step: the scene loader calls it on every component of a scene or template file
+    // once every field and reference of the file is read, before the world adopts the objects
+    // and before any creation step (see platform/serial/load_context.h). It may add objects to
+    // the tree; a problem of the file is reported by throwing engine::SceneDataError.
+    virtual void OnLoaded(LoadContext& context) { (void)context; }
 
     // Lifecycle bookkeeping, read by the runtime.
     bool Awoken() const { return awoken_; }

@@ -82,6 +82,12 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
     return nullptr;
 }
 
+std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    if (world_) throw std::logic_error("DetachFromParent: the object is in a world");
+    if (!parent_) throw std::logic_error("DetachFromParent: the object has no parent");
+    return parent_->DetachChild(*this);
+}
+
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)

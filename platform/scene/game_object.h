@@ -44,6 +44,10 @@ public:
     GameObject& CreateChild(std::string name);
     // Takes ownership of a tree built outside the world and makes it the last child.
     GameObject& AdoptChild(std::unique_ptr<GameObject> child);
+    // Takes this object out of its parent's tree, for trees outside the world (loaders and
+    // authoring steps): the caller owns it from then on. std::logic_error for an object in a
+    // world (World::Destroy removes those) or one without a parent.
+    std::unique_ptr<GameObject> DetachFromParent();
     // Moves this object under another parent of the same world (nullptr: a root of the
     // world). With worldPositionStays the world position, rotation and scale are kept.
     void SetParent(GameObject* parent, bool worldPositionStays = true);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -12,6 +13,7 @@
 #include "platform/serial/component_registry.h"
 #include "platform/serial/json_fields.h"
 #include "platform/serial/json_file.h"
+#include "platform/serial/load_context.h"
 
 namespace engine {
 
@@ -26,6 +28,30 @@ constexpr std::array<std::string_view, 2> kComponentCallerKeys = {"type", "enabl
 // Deepest tree of objects a build makes, children and template instances counted together
 // (each file is also held to the JSON nesting limit, but a chain of templates is not).
 constexpr int kMaxObjectDepth = 100;
+
+std::unique_ptr<GameObject> BuildTemplateWith(std::string_view name,
+                                              const ComponentRegistry& registry,
+                                              const std::filesystem::path& templatesDir);
+
+// The templates an authoring step may build: those of the folder the file was loaded with.
+class TemplateContext final : public LoadContext {
+public:
+    TemplateContext(const ComponentRegistry& registry, const std::filesystem::path& templatesDir)
+        : registry_(registry), templatesDir_(templatesDir) {}
+
+    bool HasTemplate(std::string_view name) const override {
+        if (AssetNameProblem(name)) return false;
+        std::error_code ec;
+        return std::filesystem::is_regular_file(templatesDir_ / (std::string(name) + ".json"), ec);
+    }
+    std::unique_ptr<GameObject> BuildTemplate(std::string_view name) override {
+        return BuildTemplateWith(name, registry_, templatesDir_);
+    }
+
+private:
+    const ComponentRegistry& registry_;
+    const std::filesystem::path& templatesDir_;
+};
 
 class TreeBuilder {
 public:
@@ -312,7 +338,9 @@ private:
     }
 
     void ReadPendingFields() {
-        for (const PendingFields& p : pending_) {
+        std::vector<PendingFields> read = std::move(pending_);
+        pending_.clear();
+        for (const PendingFields& p : read) {
             const Scope& scope = *p.scope;
             FieldReadOptions options;
             options.checkWiredEvents = true;
@@ -329,7 +357,38 @@ private:
                 Fail(scope, e);
             }
         }
-        pending_.clear();
+        RunLoadedSteps(read);
+    }
+
+    // The authoring steps of the components just read, in the order of their creation steps.
+    void RunLoadedSteps(const std::vector<PendingFields>& read) {
+        struct Loaded {
+            Ref<Component> component;  // an earlier step may drop a part of the tree
+            const PendingFields* place;
+        };
+        std::vector<Loaded> order;
+        order.reserve(read.size());
+        for (const PendingFields& p : read)
+            order.push_back(Loaded{Ref<Component>(p.component), &p});
+        std::stable_sort(order.begin(), order.end(), [](const Loaded& a, const Loaded& b) {
+            return a.component->ExecutionOrder() < b.component->ExecutionOrder();
+        });
+        TemplateContext context(registry_, templatesDir_);
+        for (const Loaded& entry : order) {
+            Component* component = entry.component.Get();
+            if (!component) continue;
+            const PendingFields& p = *entry.place;
+            try {
+                component->OnLoaded(context);
+            } catch (const SceneDataError& e) {
+                std::string path = e.Field().empty() ? p.path : p.path + "/" + e.Field();
+                Fail(*p.scope,
+                     FieldError(path, fmt::format("{}: {}", component->TypeName(), e.what())));
+            } catch (const std::exception& e) {
+                Fail(*p.scope,
+                     FieldError(p.path, fmt::format("{}: {}", component->TypeName(), e.what())));
+            }
+        }
     }
 
     const ComponentRegistry& registry_;
@@ -341,6 +400,13 @@ private:
     std::vector<std::string> templateStack_;
     int objectDepth_ = 0;
 };
+
+std::unique_ptr<GameObject> BuildTemplateWith(std::string_view name,
+                                              const ComponentRegistry& registry,
+                                              const std::filesystem::path& templatesDir) {
+    TreeBuilder builder(registry, templatesDir);
+    return builder.BuildTemplate(name);
+}
 
 }  // namespace
 
@@ -354,8 +420,7 @@ std::vector<std::unique_ptr<GameObject>> LoadSceneFile(const std::filesystem::pa
 std::unique_ptr<GameObject> LoadTemplateFile(std::string_view name,
                                              const ComponentRegistry& registry,
                                              const std::filesystem::path& templatesDir) {
-    TreeBuilder builder(registry, templatesDir);
-    return builder.BuildTemplate(name);
+    return BuildTemplateWith(name, registry, templatesDir);
 }
 
 SceneManager::Builder MakeSceneFileBuilder(std::filesystem::path file,

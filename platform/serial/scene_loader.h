@@ -8,7 +8,8 @@
 // the object that carries them.
 //
 // Everything is built outside the world and references are resolved once every object of
-// the file exists. The first problem throws SceneLoadError naming the file and the place
+// the file exists; then the components' authoring steps run (Component::OnLoaded, see
+// load_context.h). The first problem throws SceneLoadError naming the file and the place
 // ("scenes/KitDemo.json: /objects/2/components/0/restartMode: expected ..."); the partly
 // built trees are dropped, so nothing half-loads.
 #pragma once

@@ -43,7 +43,8 @@ TEST_F(CrowdrunnerRun, FreshFolderStartsOnTheTitleAtTheFirstLevel) {
     RunResult r = RunDemo("--seconds 1");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.summary["scene"], "KitDemo");
-    EXPECT_EQ(r.summary["buildIndex"], 0);
+    // The kit's sample is loaded by name; it has no place in the game's build list.
+    EXPECT_EQ(r.summary["buildIndex"], -1);
     EXPECT_EQ(r.summary["state"], "Main");
     EXPECT_EQ(r.summary["level"], 0);
     EXPECT_EQ(r.summary["levelId"], "01");

@@ -114,3 +114,17 @@ TEST(CommandLine, SeveralInputFlagsAreMergedByTime) {
     EXPECT_EQ(in[3].kind, ScriptedInput::Kind::Move);
     EXPECT_EQ(in[4].key, engine::KeyCode::L);
 }
+
+TEST(CommandLine, LevelToolsAreSeparateRuns) {
+    auto report = ParseCommandLine({"--headless", "--report-levels", "--scene", "Level3"});
+    ASSERT_EQ(report.error, "");
+    EXPECT_TRUE(report.options.reportLevels);
+    EXPECT_FALSE(report.options.checkScenes);
+    auto check = ParseCommandLine({"--check-scenes"});
+    ASSERT_EQ(check.error, "");
+    EXPECT_TRUE(check.options.checkScenes);
+    auto both = ParseCommandLine({"--check-scenes", "--report-levels"});
+    EXPECT_NE(both.error.find("separate runs"), std::string::npos) << both.error;
+    EXPECT_NE(app::UsageText().find("--report-levels"), std::string::npos);
+    EXPECT_NE(app::UsageText().find("--check-scenes"), std::string::npos);
+}

@@ -27,9 +27,11 @@ struct RunResult {
     nlohmann::json summary;
 };
 
-// Standard error goes to `errFile` and is read back into `err`.
-inline RunResult RunGame(const std::string& args, const std::filesystem::path& errFile) {
-    std::string cmd = std::string(CROWDRUNNER_BINARY) + " " + args + " 2>" + errFile.string();
+// Runs the game executable at `binary` (a copy of the game, say). Standard error goes to
+// `errFile` and is read back into `err`.
+inline RunResult RunGameAt(const std::filesystem::path& binary, const std::string& args,
+                           const std::filesystem::path& errFile) {
+    std::string cmd = binary.string() + " " + args + " 2>" + errFile.string();
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -83,5 +85,9 @@ public:
 private:
     pid_t pid_ = -1;
 };
+// Standard error goes to `errFile` and is read back into `err`.
+inline RunResult RunGame(const std::string& args, const std::filesystem::path& errFile) {
+    return RunGameAt(CROWDRUNNER_BINARY, args, errFile);
+}
 
 }  // namespace crtest

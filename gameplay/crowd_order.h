@@ -1,0 +1,79 @@
+// CrowdOrder: the members of a crowd in running order, front first. Members are ordered by
+// their slot's forward offset; members of equal offset keep the order in which they were put
+// in. That is the order a stable sort by forward offset gives after every join, kept up as
+// members join and leave instead of re-sorting, so a join or a departure costs O(log n).
+//
+// The list refers to the members without owning them. A member destroyed while listed reads as
+// absent: it is skipped by every walk and dropped when met.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+
+namespace gameplay {
+
+class SplineCharacter;
+
+class CrowdOrder {
+public:
+    // Puts the member behind every listed member whose forward offset is not larger, with the
+    // subscription the crowd holds on its OnRemove. False (and nothing changes) when it is
+    // already listed.
+    bool Insert(SplineCharacter& member, engine::EventId subscription);
+    // Takes the member out; its subscription, or nullopt when it was not listed.
+    std::optional<engine::EventId> Remove(const SplineCharacter& member);
+    bool Contains(const SplineCharacter& member) const;
+
+    // The front member, or nullptr for an empty crowd.
+    SplineCharacter* Front();
+    bool Empty() { return Front() == nullptr; }
+    // The members present (a walk over the list).
+    std::size_t CountPresent();
+
+    // Calls fn(SplineCharacter&) for each present member, front first. The members may be
+    // changed but not taken out or put in during the walk.
+    template <class Fn>
+    void ForEach(Fn&& fn) {
+        for (auto it = byOffset_.begin(); it != byOffset_.end();) {
+            SplineCharacter* member = it->second.member.Get();
+            if (!member) {
+                it = Erase(it);
+                continue;
+            }
+            fn(*member);
+            ++it;
+        }
+    }
+
+    // The present members in running order, as handles (for walks that wait between members).
+    std::vector<engine::Ref<SplineCharacter>> Snapshot();
+
+    // Every subscription held, with its member when present; empties the list.
+    struct Held {
+        engine::Ref<SplineCharacter> member;
+        engine::EventId subscription;
+    };
+    std::vector<Held> Clear();
+
+private:
+    struct Entry {
+        engine::Ref<SplineCharacter> member;
+        engine::EventId subscription;
+        std::uint64_t key;  // the member's instance id
+    };
+    using Map = std::multimap<float, Entry>;
+
+    Map::iterator Erase(Map::iterator it);
+
+    Map byOffset_;
+    std::unordered_map<std::uint64_t, Map::iterator> byMember_;
+};
+
+}  // namespace gameplay

@@ -1,0 +1,178 @@
+// The crowd's slots as members join and leave: refill batches in generation order, returned
+// slots before free side slots, no two members on one place, and slots told apart by identity.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "crowd_fixture.h"
+#include "gameplay/taken_spots.h"
+
+namespace gameplay_test {
+namespace {
+
+using gameplay::SplineCharacter;
+using gameplay::Spot;
+
+// A pickup animal made during play, joining the crowd at once.
+SplineCharacter& Join(CrowdScene& scene, const std::string& name) {
+    engine::GameObject& o = scene.World().Adopt(MakeMember(name, glm::vec3(3.0f, 0, 0), false));
+    SplineCharacter& member = *o.GetComponent<SplineCharacter>();
+    scene.Controller().AddCharacter(member);
+    return member;
+}
+
+std::pair<float, float> PlaceOf(const SplineCharacter& m) {
+    return {m.spot.forwardOffset, m.spot.rightOffset};
+}
+
+TEST(CrowdSlots, ARefillContinuesTheCentreLineBehindTheDeepestOneInGenerationOrder) {
+    CrowdScene scene({.members = 30});
+    scene.Boot();
+    ASSERT_TRUE(scene.Controller().AvailableSpots().empty());
+    std::vector<std::pair<float, float>> places;
+    for (int i = 0; i < 8; ++i) places.push_back(PlaceOf(Join(scene, "New" + std::to_string(i))));
+    EXPECT_TRUE(scene.Logs().Contains(engine::LogLevel::Info, "adding new spot"));
+    // The first centre line ended at 7.5; the side part goes on in the third column, which the
+    // first batch began at 1.125.
+    EXPECT_EQ(places, (std::vector<std::pair<float, float>>{{9.0f, 0.0f},
+                                                            {10.5f, 0.0f},
+                                                            {12.0f, 0.0f},
+                                                            {13.5f, 0.0f},
+                                                            {15.0f, 0.0f},
+                                                            {16.5f, 0.0f},
+                                                            {0.75f, -3.0f},
+                                                            {0.75f, 3.0f}}));
+    EXPECT_EQ(scene.Controller().PickedCount(), 8);
+}
+
+struct FormationCase {
+    const char* name;
+    float queueLength;
+    int numberOfSlots;
+    float rightOffset;
+};
+void PrintTo(const FormationCase& c, std::ostream* os) { *os << c.name; }
+
+class NoSharedPlace : public testing::TestWithParam<FormationCase> {};
+
+TEST_P(NoSharedPlace, EveryMemberHasAPlaceOfItsOwnHoweverTheCrowdGrows) {
+    const FormationCase& c = GetParam();
+    CrowdScene scene({.members = 5,
+                      .numberOfSlots = c.numberOfSlots,
+                      .queueLength = c.queueLength,
+                      .rightOffset = c.rightOffset});
+    scene.Boot();
+    for (int i = 0; i < 120; ++i) Join(scene, "New" + std::to_string(i));
+    // Some leave and their places are taken again.
+    std::vector<engine::Ref<SplineCharacter>> crowd = scene.Crowd();
+    for (std::size_t i = 0; i < crowd.size(); i += 7) crowd[i]->Remove();
+    for (int i = 0; i < 40; ++i) Join(scene, "Late" + std::to_string(i));
+
+    std::set<std::pair<float, float>> places;
+    for (const auto& m : scene.Crowd()) {
+        SCOPED_TRACE(m->GetGameObject().Name());
+        EXPECT_TRUE(places.insert(PlaceOf(*m)).second)
+            << "two members at (" << m->spot.forwardOffset << ", " << m->spot.rightOffset << ")";
+    }
+    EXPECT_EQ(places.size(), scene.Controller().MemberCount());
+    EXPECT_EQ(scene.Controller().TakenSlots().Size(), scene.Controller().MemberCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formations, NoSharedPlace,
+    testing::Values(FormationCase{"Defaults", 6.0f, 30, 1.0f},
+                    // Side parts too short to close their first column: every refill would
+                    // begin that column again on the places the first batch holds.
+                    FormationCase{"ShortBatches", 6.0f, 8, 1.0f},
+                    FormationCase{"BatchesEndingOnALeftSlot", 6.0f, 9, 1.0f},
+                    FormationCase{"FractionalQueue", 6.5f, 10, 1.0f},
+                    FormationCase{"SingleSlotQueue", 1.0f, 5, 1.0f},
+                    FormationCase{"NoCentreLine", 0.0f, 4, 1.0f},
+                    FormationCase{"OneSlotBatches", 6.0f, 1, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrowdSlots, AReturnedCentreLineSlotIsHandedOutBeforeAnyFreeSideSlot) {
+    CrowdScene scene({.members = 8});
+    scene.Boot();
+    SplineCharacter& leaving = scene.Member(2);  // (3, 0), index 2
+    const Spot slot = leaving.spot;
+    leaving.Remove();
+    EXPECT_FALSE(scene.Controller().TakenSlots().Contains(slot));
+    ASSERT_FALSE(scene.Controller().AvailableSpots().empty());
+    EXPECT_TRUE(scene.Controller().AvailableSpots().back().IsSameSlot(slot));
+    SplineCharacter& joined = Join(scene, "New");
+    EXPECT_TRUE(joined.spot.IsSameSlot(slot));
+    EXPECT_EQ(PlaceOf(joined), (std::pair<float, float>{3.0f, 0.0f}));
+}
+
+TEST(CrowdSlots, AReturnedSideSlotComesAfterTheSideSlotsOfItsIndexStillFree) {
+    CrowdScene scene({.members = 8});
+    scene.Boot();
+    SplineCharacter& leaving = scene.Member(6);  // (0.75, -1), index 6
+    const Spot slot = leaving.spot;
+    leaving.Remove();
+    // The next free side slot is the first one the batch had left, (2.25, -1).
+    EXPECT_EQ(PlaceOf(Join(scene, "A")), (std::pair<float, float>{2.25f, -1.0f}));
+    for (int i = 0; i < 21; ++i) Join(scene, "B" + std::to_string(i));  // the rest of the batch
+    EXPECT_TRUE(Join(scene, "Last").spot.IsSameSlot(slot));
+}
+
+TEST(TakenSpots, TellsSlotsApartByIdentityNotByValue) {
+    engine::GameObject object("Generator");
+    auto& generator = object.AddComponent<gameplay::CrowdSpotGenerator>();
+    const Spot a = generator.GenerateSpots(1, 0.0f, 0)[0];
+    const Spot b = generator.GenerateSpots(1, 0.0f, 0)[0];  // the same fields: (0, 0, 0)
+    ASSERT_EQ(a.forwardOffset, b.forwardOffset);
+    ASSERT_EQ(a.rightOffset, b.rightOffset);
+    ASSERT_EQ(a.index, b.index);
+
+    gameplay::TakenSpots taken;
+    EXPECT_TRUE(taken.Add(a));
+    EXPECT_FALSE(taken.Add(a));
+    EXPECT_TRUE(taken.Add(b));
+    EXPECT_EQ(taken.Size(), 2u);
+    EXPECT_TRUE(taken.Remove(b));
+    EXPECT_TRUE(taken.Contains(a));
+    EXPECT_FALSE(taken.Contains(b));
+    EXPECT_FALSE(taken.Remove(b));
+    EXPECT_TRUE(taken.IsPlaceTaken(0.0f, -0.0f));
+    // A record from data is nobody's slot, whatever its fields.
+    const Spot record(0.0f, 0.0f, 0);
+    EXPECT_FALSE(taken.Contains(record));
+    EXPECT_FALSE(taken.Remove(record));
+    EXPECT_FALSE(taken.Add(record));
+    EXPECT_TRUE(taken.Remove(a));
+    EXPECT_FALSE(taken.IsPlaceTaken(0.0f, 0.0f));
+}
+
+TEST(CrowdSlots, AMemberWithADataRecordEqualToATakenSlotDoesNotFreeIt) {
+    CrowdScene scene({.members = 3});
+    scene.Boot();
+    // A member outside the crowd whose own record has the fields of Member1's slot.
+    engine::GameObject& o = scene.World().Adopt(MakeMember("Stranger", glm::vec3(0.0f), false));
+    SplineCharacter& stranger = *o.GetComponent<SplineCharacter>();
+    stranger.spot = Spot(1.5f, 0.0f, 1);
+    const std::size_t free = scene.Controller().AvailableSpots().size();
+    stranger.Remove();
+    EXPECT_EQ(scene.Controller().AvailableSpots().size(), free);
+    EXPECT_TRUE(scene.Controller().TakenSlots().Contains(scene.Member(1).spot));
+    EXPECT_EQ(scene.Controller().MemberCount(), 3u);
+}
+
+TEST(CrowdSlots, AMemberJoinsOnceAndNeverAgainAfterLeaving) {
+    CrowdScene scene({.members = 2});
+    scene.Boot();
+    SplineCharacter& joined = Join(scene, "New");
+    scene.Controller().AddCharacter(joined);
+    EXPECT_EQ(scene.Controller().MemberCount(), 3u);
+    EXPECT_EQ(scene.Controller().PickedCount(), 1);
+    joined.Remove();
+    scene.Controller().AddCharacter(joined);
+    EXPECT_EQ(scene.Controller().MemberCount(), 2u);
+    EXPECT_EQ(scene.Controller().LostCount(), 1);
+}
+
+}  // namespace
+}  // namespace gameplay_test
