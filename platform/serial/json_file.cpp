@@ -75,8 +75,10 @@ private:
     std::string PendingStep() const {
         if (frames_.empty()) return "";
         const Frame& top = frames_.back();
-        if (top.array) return "/" + std::to_string(top.next);
-        return "/" + PathToken(top.key);
+        // Appended piece by piece: GCC 12 misreads `"/" + text` in optimised builds.
+        std::string step = "/";
+        step += top.array ? std::to_string(top.next) : PathToken(top.key);
+        return step;
     }
 
     // The step of the value that starts now; advances the index inside arrays.
