@@ -1,4 +1,4 @@
-// The crowd's running order: an ordered multimap by forward offset with an index by member.
+// The crowd's running order: an ordered multimap by forward offset; members keep their places.
 #include "gameplay/crowd_order.h"
 
 #include "gameplay/spline_character.h"
@@ -6,30 +6,30 @@
 namespace gameplay {
 
 bool CrowdOrder::Insert(SplineCharacter& member, engine::EventId subscription) {
-    const std::uint64_t key = member.InstanceId();
-    if (byMember_.count(key)) return false;
+    if (member.crowdPlace_.order) return false;  // listed here or in another crowd
     // A multimap puts an equal key after the equal keys already there: a stable order.
     auto it = byOffset_.emplace(member.spot.forwardOffset,
-                                Entry{engine::Ref<SplineCharacter>(&member), subscription, key});
-    byMember_.emplace(key, it);
+                                Entry{engine::Ref<SplineCharacter>(&member), subscription});
+    member.crowdPlace_ = Place{this, it};
     return true;
 }
 
-std::optional<engine::EventId> CrowdOrder::Remove(const SplineCharacter& member) {
-    auto found = byMember_.find(member.InstanceId());
-    if (found == byMember_.end()) return std::nullopt;
-    engine::EventId subscription = found->second->second.subscription;
-    byOffset_.erase(found->second);
-    byMember_.erase(found);
+std::optional<engine::EventId> CrowdOrder::Remove(SplineCharacter& member) {
+    if (member.crowdPlace_.order != this) return std::nullopt;
+    const engine::EventId subscription = member.crowdPlace_.entry->second.subscription;
+    byOffset_.erase(member.crowdPlace_.entry);
+    member.crowdPlace_ = Place{};
     return subscription;
 }
 
 bool CrowdOrder::Contains(const SplineCharacter& member) const {
-    return byMember_.count(member.InstanceId()) > 0;
+    return member.crowdPlace_.order == this;
 }
 
+bool CrowdOrder::IsListed(const SplineCharacter& member) { return member.crowdPlace_.order; }
+
 CrowdOrder::Map::iterator CrowdOrder::Erase(Map::iterator it) {
-    byMember_.erase(it->second.key);
+    // Only entries of destroyed members are erased here: nobody holds their place any more.
     return byOffset_.erase(it);
 }
 
@@ -55,9 +55,11 @@ std::vector<engine::Ref<SplineCharacter>> CrowdOrder::Snapshot() {
 std::vector<CrowdOrder::Held> CrowdOrder::Clear() {
     std::vector<Held> held;
     held.reserve(byOffset_.size());
-    for (auto& [offset, entry] : byOffset_) held.push_back(Held{entry.member, entry.subscription});
+    for (auto& [offset, entry] : byOffset_) {
+        if (SplineCharacter* member = entry.member.Get()) member->crowdPlace_ = Place{};
+        held.push_back(Held{entry.member, entry.subscription});
+    }
     byOffset_.clear();
-    byMember_.clear();
     return held;
 }
 

@@ -3,15 +3,16 @@
 // in. That is the order a stable sort by forward offset gives after every join, kept up as
 // members join and leave instead of re-sorting, so a join or a departure costs O(log n).
 //
-// The list refers to the members without owning them. A member destroyed while listed reads as
-// absent: it is skipped by every walk and dropped when met.
+// The list refers to the members without owning them; each listed member keeps its own place in
+// the list (SplineCharacter's crowd place), so telling whether a member is listed and taking it
+// out need no search. A member destroyed while listed reads as absent: it is skipped by every
+// walk and dropped when met.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -25,11 +26,13 @@ class CrowdOrder {
 public:
     // Puts the member behind every listed member whose forward offset is not larger, with the
     // subscription the crowd holds on its OnRemove. False (and nothing changes) when it is
-    // already listed.
+    // already listed, here or in another crowd.
     bool Insert(SplineCharacter& member, engine::EventId subscription);
     // Takes the member out; its subscription, or nullopt when it was not listed.
-    std::optional<engine::EventId> Remove(const SplineCharacter& member);
+    std::optional<engine::EventId> Remove(SplineCharacter& member);
     bool Contains(const SplineCharacter& member) const;
+    // Whether the member is listed in any crowd's order.
+    static bool IsListed(const SplineCharacter& member);
 
     // The front member, or nullptr for an empty crowd.
     SplineCharacter* Front();
@@ -62,18 +65,22 @@ public:
     };
     std::vector<Held> Clear();
 
-private:
     struct Entry {
         engine::Ref<SplineCharacter> member;
         engine::EventId subscription;
-        std::uint64_t key;  // the member's instance id
     };
     using Map = std::multimap<float, Entry>;
 
+    // Where a listed member stands: the list and the entry. Held by the member.
+    struct Place {
+        const CrowdOrder* order = nullptr;
+        Map::iterator entry;
+    };
+
+private:
     Map::iterator Erase(Map::iterator it);
 
     Map byOffset_;
-    std::unordered_map<std::uint64_t, Map::iterator> byMember_;
 };
 
 }  // namespace gameplay

@@ -25,6 +25,7 @@ void CrowdSpotGenerator::EnsureInitialised() {
 
 Spot CrowdSpotGenerator::Make(float forward, float right, int index) {
     Spot spot(forward, right, index);
+    spot.source_ = InstanceId();
     spot.id_ = nextId_++;
     return spot;
 }

@@ -113,7 +113,9 @@ void PlayerSplineController::Start() {
     // 4. The first formation: the n-th member found takes the n-th slot in fill order.
     GenerateSpots();
     for (const Starter& s : starters) s.member->SetSpot(GetFreeSpot());
-    for (const Starter& s : starters) _characters.Insert(*s.member, s.subscription);
+    for (const Starter& s : starters)
+        if (!_characters.Insert(*s.member, s.subscription))
+            s.member->OnRemove.Unsubscribe(s.subscription);  // already in another crowd
     startCount_ = static_cast<int>(starters.size());
     setUp_ = true;
     SortSplineCharacters();
@@ -209,8 +211,9 @@ void PlayerSplineController::AddCharacter(SplineCharacter& character) {
                              &GetGameObject());
         return;
     }
-    // An ended crowd takes nobody; a member counts once and never comes back after leaving.
-    if (ended_ || character.HasLeft() || _characters.Contains(character)) return;
+    // An ended crowd takes nobody; a member counts once, belongs to one crowd and never comes
+    // back after leaving.
+    if (ended_ || character.HasLeft() || CrowdOrder::IsListed(character)) return;
     engine::EventId subscription = 0;
     if (!InitCharacter(character, subscription)) return;
     character.SetEnabled(true);

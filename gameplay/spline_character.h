@@ -15,6 +15,7 @@
 // a float "Speed" and a trigger "Spin" somewhere at or under it.
 #pragma once
 
+#include "gameplay/crowd_order.h"
 #include "gameplay/spot.h"
 #include "platform/anim/animator.h"
 #include "platform/core/event.h"
@@ -77,6 +78,10 @@ private:
     bool _removed = false;
     engine::Ref<engine::Animator> _animator;
     Departure departure_ = Departure::None;
+
+    // The member's place in the running order of the crowd that holds it.
+    friend class CrowdOrder;
+    CrowdOrder::Place crowdPlace_;
 };
 
 }  // namespace gameplay

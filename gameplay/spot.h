@@ -23,11 +23,15 @@ struct Spot {
     Spot(float forwardOffset, float rightOffset, int index)
         : forwardOffset(forwardOffset), rightOffset(rightOffset), index(index) {}
 
-    // The slot's identity; 0 for a record that no generator made.
+    // The slot's identity: the generator that made it (its instance id) and the slot's number
+    // there, counting from 1; both 0 for a record that no generator made.
+    std::uint64_t Source() const { return source_; }
     std::uint64_t Id() const { return id_; }
     bool HasIdentity() const { return id_ != 0; }
     // True for two copies of one generated slot.
-    bool IsSameSlot(const Spot& other) const { return id_ != 0 && id_ == other.id_; }
+    bool IsSameSlot(const Spot& other) const {
+        return id_ != 0 && id_ == other.id_ && source_ == other.source_;
+    }
 
     // Data holds the three fields; the identity is never written or read.
     void Describe(engine::FieldVisitor& f) {
@@ -38,6 +42,7 @@ struct Spot {
 
 private:
     friend class CrowdSpotGenerator;
+    std::uint64_t source_ = 0;
     std::uint64_t id_ = 0;
 };
 

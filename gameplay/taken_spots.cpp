@@ -14,28 +14,36 @@ std::uint64_t TakenSpots::PlaceKey(float forwardOffset, float rightOffset) {
 
 bool TakenSpots::Add(const Spot& spot) {
     if (!spot.HasIdentity()) return false;
-    if (!byId_.emplace(spot.Id(), spot).second) return false;
+    if (size_ == 0 && foreign_.empty()) source_ = spot.Source();
+    if (IsOwn(spot)) {
+        if (spot.Id() >= table_.size()) table_.resize(2 * spot.Id() + 64, 0);
+        if (table_[spot.Id()]) return false;
+        table_[spot.Id()] = 1;
+    } else if (!foreign_.insert(ForeignKey{spot.Source(), spot.Id()}).second) {
+        return false;
+    }
+    ++size_;
     ++places_[PlaceKey(spot.forwardOffset, spot.rightOffset)];
     return true;
 }
 
 bool TakenSpots::Contains(const Spot& spot) const {
-    return spot.HasIdentity() && byId_.count(spot.Id()) > 0;
+    if (!spot.HasIdentity()) return false;
+    if (IsOwn(spot)) return spot.Id() < table_.size() && table_[spot.Id()];
+    return foreign_.count(ForeignKey{spot.Source(), spot.Id()}) > 0;
 }
 
 bool TakenSpots::Remove(const Spot& spot) {
-    if (!spot.HasIdentity()) return false;
-    auto it = byId_.find(spot.Id());
-    if (it == byId_.end()) return false;
-    ReleasePlace(it->second);
-    byId_.erase(it);
-    return true;
-}
-
-void TakenSpots::ReleasePlace(const Spot& spot) {
+    if (!Contains(spot)) return false;
+    if (IsOwn(spot))
+        table_[spot.Id()] = 0;
+    else
+        foreign_.erase(ForeignKey{spot.Source(), spot.Id()});
+    --size_;
+    // Copies of one slot have its fields, so the place is the one it was taken at.
     auto it = places_.find(PlaceKey(spot.forwardOffset, spot.rightOffset));
-    if (it == places_.end()) return;
-    if (--it->second <= 0) places_.erase(it);
+    if (it != places_.end() && --it->second <= 0) places_.erase(it);
+    return true;
 }
 
 bool TakenSpots::IsPlaceTaken(float forwardOffset, float rightOffset) const {

@@ -147,6 +147,54 @@ TEST(TakenSpots, TellsSlotsApartByIdentityNotByValue) {
     EXPECT_FALSE(taken.IsPlaceTaken(0.0f, 0.0f));
 }
 
+TEST(TakenSpots, SlotsOfTwoGeneratorsWithTheSameNumberAreTwoSlots) {
+    engine::GameObject object("Generators");
+    auto& first = object.AddComponent<gameplay::CrowdSpotGenerator>();
+    auto& second = object.AddComponent<gameplay::CrowdSpotGenerator>();
+    const Spot a = first.GenerateSpots(1, 0.0f, 0)[0];
+    const Spot b = second.GenerateSpots(1, 0.0f, 0)[0];
+    ASSERT_EQ(a.Id(), b.Id());
+    EXPECT_FALSE(a.IsSameSlot(b));
+
+    gameplay::TakenSpots taken;
+    EXPECT_TRUE(taken.Add(a));
+    EXPECT_FALSE(taken.Contains(b));
+    EXPECT_TRUE(taken.Add(b));
+    EXPECT_FALSE(taken.Add(b));
+    EXPECT_TRUE(taken.Remove(a));
+    EXPECT_FALSE(taken.Contains(a));
+    EXPECT_TRUE(taken.Contains(b));
+    EXPECT_TRUE(taken.IsPlaceTaken(0.0f, 0.0f));  // b still stands there
+    EXPECT_TRUE(taken.Remove(b));
+    EXPECT_EQ(taken.Size(), 0u);
+    EXPECT_FALSE(taken.IsPlaceTaken(0.0f, 0.0f));
+}
+
+TEST(CrowdSlots, AMemberOfOneCrowdCannotJoinAnother) {
+    CrowdScene scene({.members = 2});
+    scene.Boot();
+    engine::GameObject& other = scene.World().CreateObject("OtherLeader");
+    auto& lead = other.AddComponent<engine::SplineFollower>();
+    lead.SetSpline(*scene.Lead().CurrentSpline());
+    auto& generator = other.AddComponent<gameplay::CrowdSpotGenerator>();
+    auto& second = other.AddComponent<gameplay::PlayerSplineController>();
+    second.splineController = &lead;
+    second.spotGenerator = &generator;
+    second.playerCollider = &other.AddComponent<engine::SphereCollider>();
+    engine::GameObject& flock = other.CreateChild("OtherFlock");
+    flock.AdoptChild(MakeMember("Own", glm::vec3(0.0f), false));
+    second.flockContainer = &flock;
+    scene.Frame();
+    ASSERT_TRUE(second.IsSetUp());
+    second.AddCharacter(scene.Member(0));
+    EXPECT_EQ(second.MemberCount(), 1u);
+    EXPECT_EQ(second.PickedCount(), 0);
+    // Leaving the first crowd touches only that crowd's slots.
+    scene.Member(0).Remove();
+    EXPECT_EQ(scene.Controller().MemberCount(), 1u);
+    EXPECT_EQ(second.TakenSlots().Size(), 1u);
+}
+
 TEST(CrowdSlots, AMemberWithADataRecordEqualToATakenSlotDoesNotFreeIt) {
     CrowdScene scene({.members = 3});
     scene.Boot();
