@@ -52,15 +52,9 @@ std::vector<engine::Ref<SplineCharacter>> CrowdOrder::Snapshot() {
     return out;
 }
 
-std::vector<CrowdOrder::Held> CrowdOrder::Clear() {
-    std::vector<Held> held;
-    held.reserve(byOffset_.size());
-    for (auto& [offset, entry] : byOffset_) {
+CrowdOrder::~CrowdOrder() {
+    for (auto& [offset, entry] : byOffset_)
         if (SplineCharacter* member = entry.member.Get()) member->crowdPlace_ = Place{};
-        held.push_back(Held{entry.member, entry.subscription});
-    }
-    byOffset_.clear();
-    return held;
 }
 
 }  // namespace gameplay

@@ -24,6 +24,12 @@ class SplineCharacter;
 
 class CrowdOrder {
 public:
+    CrowdOrder() = default;
+    CrowdOrder(const CrowdOrder&) = delete;
+    CrowdOrder& operator=(const CrowdOrder&) = delete;
+    // The members still listed are let go, so they can join another crowd.
+    ~CrowdOrder();
+
     // Puts the member behind every listed member whose forward offset is not larger, with the
     // subscription the crowd holds on its OnRemove. False (and nothing changes) when it is
     // already listed, here or in another crowd.
@@ -57,13 +63,6 @@ public:
 
     // The present members in running order, as handles (for walks that wait between members).
     std::vector<engine::Ref<SplineCharacter>> Snapshot();
-
-    // Every subscription held, with its member when present; empties the list.
-    struct Held {
-        engine::Ref<SplineCharacter> member;
-        engine::EventId subscription;
-    };
-    std::vector<Held> Clear();
 
     struct Entry {
         engine::Ref<SplineCharacter> member;

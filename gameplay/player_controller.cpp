@@ -49,8 +49,8 @@ void PlayerController::SetMainCharacter(Character& character) {
     UnsubscribeMain();
     mainCharacter = &character;
     subscribedTo_ = &character;
-    turnRightId_ = character.OnTurnRight.Subscribe([this] { Character_OnTurnRight(); });
-    turnLeftId_ = character.OnTurnLeft.Subscribe([this] { Character_OnTurnLeft(); });
+    turnRightId_ = character.OnTurnRight.Subscribe(*this, [this] { Character_OnTurnRight(); });
+    turnLeftId_ = character.OnTurnLeft.Subscribe(*this, [this] { Character_OnTurnLeft(); });
 }
 
 void PlayerController::UnsubscribeMain() {
@@ -60,8 +60,6 @@ void PlayerController::UnsubscribeMain() {
     }
     subscribedTo_.Reset();
 }
-
-void PlayerController::OnDestroy() { UnsubscribeMain(); }
 
 void PlayerController::Update() {
     const engine::Input& input = engine::GetInput();

@@ -26,7 +26,6 @@ public:
     void Describe(engine::FieldVisitor& f) override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     std::vector<engine::Ref<Character>> Members() const { return _characters; }
 

@@ -134,10 +134,8 @@ bool PlayerSplineController::InitCharacter(SplineCharacter& character,
     character.referenceSpeed = moveSpeed;
     character.referenceSplineController = splineController;
     if (engine::Spline* spline = splineController->CurrentSpline()) own->SetSpline(*spline);
-    engine::Ref<PlayerSplineController> self(this);
-    subscription = character.OnRemove.Subscribe([self](SplineCharacter& member) {
-        if (PlayerSplineController* controller = self.Get()) controller->Character_OnRemove(member);
-    });
+    subscription = character.OnRemove.Subscribe(
+        *this, [this](SplineCharacter& member) { Character_OnRemove(member); });
     return true;
 }
 
@@ -343,12 +341,6 @@ void PlayerSplineController::Character_OnRemove(SplineCharacter& character) {
     if (engine::VirtualCamera* camera = vCamera.Get()) camera->ClearFollow();
     SetEnabled(false);
     _finished = true;
-}
-
-void PlayerSplineController::OnDestroy() {
-    for (const CrowdOrder::Held& held : _characters.Clear())
-        if (SplineCharacter* member = held.member.Get())
-            member->OnRemove.Unsubscribe(held.subscription);
 }
 
 }  // namespace gameplay

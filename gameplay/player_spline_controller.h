@@ -52,7 +52,6 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void OnDestroy() override;
 
     // Takes a member into the crowd (pickups call it). A member already in the crowd, one that
     // has left a crowd before, or any member once the crowd has ended is refused.
