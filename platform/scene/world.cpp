@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -312,11 +311,12 @@ void World::DisableStep(Component& c) {
 }
 
 void World::AddPendingStart(Component& c) {
-    // After every entry of the same or a lower rank: usually the end.
-    int rank = c.ExecutionOrder();
-    auto at = pendingStart_.end();
-    while (at != pendingStart_.begin() && std::prev(at)->rank > rank) --at;
-    pendingStart_.insert(at, PendingStart{rank, Ref<Component>(&c)});
+    const int rank = c.ExecutionOrder();
+    auto at = std::lower_bound(pendingStart_.begin(), pendingStart_.end(), rank,
+                               [](const StartQueue& q, int r) { return q.rank < r; });
+    if (at == pendingStart_.end() || at->rank != rank) at = pendingStart_.insert(at, {rank, {}});
+    at->components.emplace_back(&c);
+    ++pendingStartCount_;
 }
 
 void World::JoinStepLists(Component& c) {
@@ -377,16 +377,20 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::RunPendingStarts() {
     if (startsRunning_) return;  // a start that asks for the starts: they are running
     startsRunning_ = true;
-    for (int round = 0; round < kMaxStartRounds && !pendingStart_.empty(); ++round) {
-        // Starts asked for during this round wait for the next one.
+    for (int round = 0; round < kMaxStartRounds && pendingStartCount_ > 0; ++round) {
+        // Starts asked for during this round wait for the next one. The two sets of queues
+        // trade places, so their storage is reused from round to round.
         startBatch_.swap(pendingStart_);
-        for (PendingStart& entry : startBatch_) {
-            Component* c = entry.component.Get();
-            if (!c || c->started_ || c->destroyed_ || !c->enabledState_) continue;
-            c->started_ = true;
-            RunStep(*c, "Start", [&] { c->Start(); });
+        pendingStartCount_ = 0;
+        for (StartQueue& queue : startBatch_) {
+            for (Ref<Component>& ref : queue.components) {
+                Component* c = ref.Get();
+                if (!c || c->started_ || c->destroyed_ || !c->enabledState_) continue;
+                c->started_ = true;
+                RunStep(*c, "Start", [&] { c->Start(); });
+            }
+            queue.components.clear();
         }
-        startBatch_.clear();
     }
     startsRunning_ = false;
 }

@@ -123,12 +123,17 @@ private:
     std::vector<Ref<GameObject>> pendingObjectDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
 
-    struct PendingStart {
+    // The components waiting for their Start, one queue per execution order rank in the
+    // order enabled, the queues by rank. Queues stay when emptied (a scene has a handful of
+    // ranks), so that a join costs a lookup among the ranks and an append.
+    struct StartQueue {
         int rank;
-        Ref<Component> component;
+        std::vector<Ref<Component>> components;
     };
-    std::vector<PendingStart> pendingStart_;  // by rank, then in the order enabled
-    std::vector<PendingStart> startBatch_;    // the round of starts running now
+    using StartQueues = std::vector<StartQueue>;
+    StartQueues pendingStart_;
+    std::size_t pendingStartCount_ = 0;
+    StartQueues startBatch_;  // the round of starts running now
     bool startsRunning_ = false;
 
     StepList updateList_{0};

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/log/log.h"
 #include "platform/ui/debug_gui.h"
 #include "support/recorder.h"
@@ -64,6 +68,72 @@ TEST(World, InactiveObjectsWaitForActivationAndDisabledComponentsAwakeWithoutEna
     EXPECT_EQ(j, (Journal{"hidden.Awake", "hidden.OnEnable", "off.OnEnable"}));
     world.RunPendingStarts();
     EXPECT_EQ(Filter(j, "Start").size(), 2u);
+}
+
+namespace {
+
+// Journals its Start and then runs `onStart`.
+template <int Rank>
+class StartJournal : public engine::Component {
+public:
+    static constexpr int kExecutionOrder = Rank;
+    StartJournal(Journal* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
+    void Start() override {
+        journal_->push_back(label_);
+        if (onStart) onStart();
+    }
+    std::function<void()> onStart;
+
+private:
+    Journal* journal_;
+    std::string label_;
+};
+
+}  // namespace
+
+TEST(World, StartsEnabledInterleavedAcrossRanksRunByRankThenInTheOrderEnabled) {
+    // Members (rank 0) and their followers (rank 100) join one by one, as a crowd takes in
+    // animals; a rank seen for the first time in between sorts before them.
+    Journal j;
+    World world;
+    GameObject& crowd = world.CreateObject("crowd");
+    std::vector<engine::Component*> waiting;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& member = crowd.CreateChild("m" + std::to_string(i));
+        auto& follower = member.AddComponent<StartJournal<100>>(&j, "f" + std::to_string(i));
+        auto& script = member.AddComponent<StartJournal<0>>(&j, "m" + std::to_string(i));
+        follower.SetEnabled(false);
+        script.SetEnabled(false);
+        waiting.push_back(&script);
+        waiting.push_back(&follower);
+    }
+    world.RunPendingStarts();  // nothing enabled, nothing starts
+    EXPECT_TRUE(j.empty());
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        waiting[i]->SetEnabled(true);
+        if (i == 2) crowd.AddComponent<StartJournal<-5>>(&j, "early");
+    }
+    world.RunPendingStarts();
+    EXPECT_EQ(j, (Journal{"early", "m0", "m1", "m2", "f0", "f1", "f2"}));
+}
+
+TEST(World, StartsAskedForDuringAStartRunInALaterRoundOfTheSameCall) {
+    Journal j;
+    World world;
+    GameObject& root = world.CreateObject("root");
+    auto& first = root.AddComponent<StartJournal<0>>(&j, "first");
+    root.AddComponent<StartJournal<10>>(&j, "later");
+    first.onStart = [&] {
+        // Of a lower rank than what still waits in this round, yet it starts after it.
+        root.AddComponent<StartJournal<-10>>(&j, "made by first");
+        root.AddComponent<StartJournal<0>>(&j, "also made by first");
+    };
+    world.RunPendingStarts();
+    EXPECT_EQ(j, (Journal{"first", "later", "made by first", "also made by first"}));
+    j.clear();
+    world.RunPendingStarts();
+    EXPECT_TRUE(j.empty()) << "each starts once";
 }
 
 TEST(World, DeactivatingAParentDisablesTheSubtreeAndReactivatingEnablesWithoutSecondAwake) {
