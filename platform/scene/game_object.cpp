@@ -110,6 +110,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     glm::vec3 scale = transform_.LossyScale();
     bool was = ActiveInHierarchy();
 
+    if (world_) ++world_->shapeVersion_;
     std::unique_ptr<GameObject> self =
         parent_ ? parent_->DetachChild(*this) : world_->TakeRoot(*this);
     if (parent) {

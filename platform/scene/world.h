@@ -12,6 +12,7 @@
 // during a pass keeps its place. The pending starts run in the same order.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/core/ref.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/step_list.h"
+#include "platform/scene/tree_order_list.h"
 
 namespace engine {
 
@@ -90,6 +92,15 @@ public:
     std::size_t LateUpdateListSize() const { return lateUpdateList_.Size(); }
     std::size_t GuiListSize() const { return guiList_.Size(); }
 
+    // The UI graphics that are enabled on active objects, in tree order (the graphics list
+    // and unlist themselves).
+    TreeOrderList& UiGraphics() { return uiGraphics_; }
+    const TreeOrderList& UiGraphics() const { return uiGraphics_; }
+    // Changes whenever an object of the world moves to another parent or becomes a root.
+    // While it stays the same, the objects keep their tree order among themselves (new objects
+    // join at the end of their parent's children or of the roots).
+    std::uint64_t ShapeVersion() const { return shapeVersion_; }
+
     // Called before a component's routines must stop (deactivation, destruction).
     std::function<void(Component&)> onRoutinesOwnerStopped;
 
@@ -118,6 +129,9 @@ private:
     void EndPass();
     void AddPendingStart(Component& c);
 
+    // Before the roots, so that it outlives every component that may still be listed.
+    TreeOrderList uiGraphics_{*this};
+    std::uint64_t shapeVersion_ = 0;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<GameObject>> persistent_;
     std::vector<Ref<GameObject>> pendingObjectDestroy_;

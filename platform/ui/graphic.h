@@ -1,18 +1,25 @@
 // Graphic: the base of every drawn UI element (texts, images). It has a colour with alpha and
 // the raycast-target flag that decides whether pointer hit testing can land on it. Its
-// rectangle is the layout rectangle of its object.
+// rectangle is the layout rectangle of its object. While enabled on an active object it is
+// listed in its world's UI graphics (World::UiGraphics), which the hit test and the drawing read.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "platform/scene/tree_order_list.h"
 #include "platform/ui/pixel_rect.h"
 
 namespace engine {
 
 class Graphic : public Component {
 public:
+    ~Graphic() override;
+
     void Describe(FieldVisitor& fields) override;
+    // Derived types that have these steps call the base first.
+    void OnEnable() override;
+    void OnDisable() override;
 
     // RGBA, each in [0, 1].
     glm::vec4 Color() const { return color_; }
@@ -37,6 +44,7 @@ protected:
 private:
     glm::vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget_ = true;
+    TreeOrderList::Slot listSlot_;
 };
 
 }  // namespace engine

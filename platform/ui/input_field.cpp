@@ -151,6 +151,9 @@ void InputField::Update() {
         DeactivateInputField();
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    Graphic::OnDisable();
+    DeactivateInputField();
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // UI drawing order and hit testing.
 #include "platform/ui/ui_raycast.h"
 
+#include <span>
+
 #include "platform/scene/world.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -8,6 +10,8 @@
 namespace engine {
 
 namespace {
+
+Graphic& AsGraphic(Component* c) { return static_cast<Graphic&>(*c); }
 
 // `object` is known to be active in the hierarchy.
 void CollectActive(const GameObject& object, std::vector<Graphic*>& out) {
@@ -17,26 +21,16 @@ void CollectActive(const GameObject& object, std::vector<Graphic*>& out) {
         if (child->ActiveSelf()) CollectActive(*child, out);
 }
 
-// The last graphic in draw order under the point, walking `object` (active in the hierarchy)
-// without collecting: the hover test runs every frame.
-void LastHitIn(const GameObject& object, glm::vec2 point, glm::vec2 screenSize, Graphic*& hit) {
-    object.ForEachComponent([&](Component& c) {
-        if (auto* g = dynamic_cast<Graphic*>(&c); g && IsHitBy(*g, point, screenSize)) hit = g;
-    });
-    for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        if (const GameObject& child = object.Child(i); child.ActiveSelf())
-            LastHitIn(child, point, screenSize, hit);
-}
-
 }  // namespace
 
 void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out) {
     if (root.ActiveInHierarchy()) CollectActive(root, out);
 }
 
+// The world's graphics come from its list of them, which is kept in this order.
 std::vector<Graphic*> GraphicsInDrawOrder(const World& world) {
     std::vector<Graphic*> out;
-    for (const GameObject* root : world.Roots()) CollectGraphicsInDrawOrder(*root, out);
+    for (Component* c : world.UiGraphics().InTreeOrder()) out.push_back(&AsGraphic(c));
     return out;
 }
 
@@ -47,11 +41,11 @@ bool IsHitBy(const Graphic& graphic, glm::vec2 point, glm::vec2 screenSize) {
 }
 
 Graphic* RaycastUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {
-    Graphic* hit = nullptr;
-    for (std::size_t i = 0; i < world.RootCount(); ++i)
-        if (const GameObject& root = world.RootAt(i); root.ActiveInHierarchy())
-            LastHitIn(root, point, screenSize, hit);
-    return hit;
+    // The topmost hit is the last one in draw order.
+    std::span<Component* const> graphics = world.UiGraphics().InTreeOrder();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
+        if (Graphic& g = AsGraphic(*it); IsHitBy(g, point, screenSize)) return &g;
+    return nullptr;
 }
 
 std::vector<Graphic*> RaycastAllUi(const World& world, glm::vec2 point, glm::vec2 screenSize) {

@@ -13,15 +13,18 @@ class World;
 class GameObject;
 class Graphic;
 
-// Every active and enabled graphic of the world, first drawn first.
+// Every active and enabled graphic of the world, first drawn first (from the world's list of
+// UI graphics, without walking the tree).
 std::vector<Graphic*> GraphicsInDrawOrder(const World& world);
+// The same for the subtree of `root`, walking it (in a world or not).
 void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out);
 
 // Whether the pointer can land on this graphic at the point: active and enabled, raycast
 // target on, its rectangle contains the point, and no canvas group over it lets rays through.
 bool IsHitBy(const Graphic& graphic, glm::vec2 point, glm::vec2 screenSize);
 
-// The topmost graphic under the point (pixels, origin bottom-left), or nullptr.
+// The topmost graphic under the point (pixels, origin bottom-left), or nullptr. Visits the
+// world's UI graphics only, topmost first, until one is hit.
 Graphic* RaycastUi(const World& world, glm::vec2 point, glm::vec2 screenSize);
 // Every graphic under the point, topmost first.
 std::vector<Graphic*> RaycastAllUi(const World& world, glm::vec2 point, glm::vec2 screenSize);

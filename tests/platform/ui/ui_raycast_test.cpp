@@ -132,3 +132,20 @@ TEST_F(Raycast, DrawOrderListsActiveGraphicsParentsBeforeChildren) {
                                    c.GetComponent<Image>()};
     EXPECT_EQ(order, expected);
 }
+
+TEST_F(Raycast, AnElementMovedToAnotherParentDrawsAndIsHitWhereItNowStands) {
+    GameObject& low = PlaceImage(nullptr, "low", {0, 0}, {1000, 1000});
+    GameObject& high = PlaceImage(nullptr, "high", {0, 0}, {1000, 1000});
+    GameObject& top = Place(nullptr, "top", {0, 0}, {1000, 2000});
+    EXPECT_EQ(Hit({500, 500}), &high);
+
+    low.SetParent(&top);  // now drawn after `high`
+    EXPECT_EQ(Hit({500, 500}), &low);
+    std::vector<Graphic*> order = engine::GraphicsInDrawOrder(world);
+    std::vector<Graphic*> expected{high.GetComponent<Image>(), low.GetComponent<Image>()};
+    EXPECT_EQ(order, expected);
+
+    world.Destroy(low);
+    world.FlushDestroyed();
+    EXPECT_EQ(Hit({500, 500}), &high);
+}
