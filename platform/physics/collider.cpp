@@ -30,7 +30,7 @@ void Collider::SetLayer(int layer) {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (binding_ && binding_->world) return binding_->attached.Get();
+    if (binding_ && binding_->world) return binding_->attached;
     return PhysicsWorld::FindBody(GetGameObject());
 }
 

@@ -201,7 +201,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody* body) {
     ColliderBinding& b = *c.binding_;
-    Rigidbody* old = b.attached.Get();
+    Rigidbody* old = b.attached;
     if (old == body) return;
     if (old && old->binding_) {
         auto& list = old->binding_->colliders;
@@ -209,6 +209,8 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* body) {
         old->binding_->compoundDirty = true;
     }
     b.attached = body;
+    b.attachedObject = body ? &body->GetGameObject() : nullptr;
+    b.attachedDynamic = body && !body->isKinematic_;
     if (body) {
         body->binding_->colliders.push_back(&c);
         body->binding_->compoundDirty = true;
@@ -245,12 +247,15 @@ void PhysicsWorld::Unregister(Rigidbody& r) {
     bb.colliders.clear();
     for (Collider* c : carried) {
         c->binding_->attached = nullptr;
+        c->binding_->attachedObject = nullptr;
+        c->binding_->attachedDynamic = false;
         Attach(*c, FindBody(c->GetGameObject()));
     }
 }
 
 void PhysicsWorld::BodyModeChanged(Rigidbody& r) {
     if (!r.binding_ || r.binding_->world != this) return;
+    for (Collider* c : r.binding_->colliders) c->binding_->attachedDynamic = !r.isKinematic_;
     if (r.isKinematic_)
         RemoveDynamic(r);
     else
@@ -296,14 +301,13 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     ColliderBinding& b = *c.binding_;
-    Rigidbody* body = b.attached.Get();
+    Rigidbody* body = b.attached;
     bool onChain = false;
-    pw::WorldPose pose =
-        pw::WalkPose(c.GetGameObject(), body ? &body->GetGameObject() : nullptr, &onChain);
+    pw::WorldPose pose = pw::WalkPose(c.GetGameObject(), b.attachedObject, &onChain);
     if (body && !onChain) {
         // Moved out from under its body.
         Attach(c, FindBody(c.GetGameObject()));
-        body = b.attached.Get();
+        body = b.attached;
     }
 
     int layer = c.layer_;
@@ -320,7 +324,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     ProxyInfo info;
     info.kind = ProxyInfo::Kind::Collider;
     info.trigger = c.isTrigger_;
-    info.onDynamicBody = body && !body->isKinematic_;
+    info.onDynamicBody = b.attachedDynamic;
     info.layerBits = 1u << layer;
     info.mask = static_cast<std::uint32_t>(c.layerMask_);
     info.object = &c.GetGameObject();

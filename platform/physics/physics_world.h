@@ -55,7 +55,13 @@ struct ColliderBinding {
     PhysicsWorld* world = nullptr;  // set while registered
     std::uint64_t serial = 0;       // 0 while not registered; new at every registration
     std::size_t index = 0;          // in PhysicsWorld's collider list
-    Ref<Rigidbody> attached;
+    // The registered body that carries the collider, or nullptr. A body that unregisters
+    // detaches its colliders first, so this never dangles. Its object and whether it is
+    // dynamic are kept beside it, so the per-step sync of a collider does not reach into the
+    // body (a cache miss per collider in a large crowd).
+    Rigidbody* attached = nullptr;
+    const GameObject* attachedObject = nullptr;
+    bool attachedDynamic = false;
 
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
