@@ -109,6 +109,14 @@ void ForEachColliderBelow(GameObject& object, const F& fn) {
 
 }  // namespace pw
 
+namespace {
+// How far ahead of a moving collider the broadphase tree's box for it reaches, in halves of
+// its size, in the direction it moves. A collider moving at crowd speed then stays inside its
+// box for several steps instead of being taken out of the tree and put back at every step.
+// Only the broadphase's candidate pairs grow; contacts are still decided on the shapes.
+constexpr float kBroadphasePrediction = 0.5f;
+}  // namespace
+
 bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                        btBroadphaseProxy* p1) const {
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -135,6 +143,7 @@ bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
 PhysicsWorld::PhysicsWorld()
     : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+    broadphase_.m_prediction = kBroadphasePrediction;
     world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 

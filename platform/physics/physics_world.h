@@ -13,7 +13,9 @@
 // the local poses and compared with the last one); only colliders that moved or changed reach
 // Bullet. Kinematic bodies cost nothing of their own; dynamic bodies are kept in a list of
 // their own. The broadphase is Bullet's dynamic AABB tree, which re-inserts a moving collider
-// only when it leaves its margin. Steady frames allocate nothing.
+// only when it leaves its box there; that box reaches ahead in the direction of motion, so a
+// collider at crowd speed is re-inserted every few steps, not at every one. Steady frames
+// allocate nothing.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>

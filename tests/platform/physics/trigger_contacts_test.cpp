@@ -2,6 +2,8 @@
 // order, and what happens when colliders are switched off or destroyed while they overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include <optional>
@@ -74,6 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"BoxTriggerThroughBoxTrigger", Shape::Box, true, false, Shape::Box, true},
         PassCase{"SphereThroughCapsuleTrigger", Shape::Sphere, false, true, Shape::Capsule, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The broadphase looks ahead of a moving collider, so a pair can be a candidate well before
+// the shapes meet: only the shapes decide. A sphere creeping up to a trigger box and stopping
+// a hair short, then going on, hears the contact only once they overlap.
+TEST_F(PhysicsTest, ACandidatePairOfTheBroadphaseIsNoContactUntilTheShapesOverlap) {
+    GameObject& mover = Make("mover", {-3.0f, 0.0f, 0.0f}, "Player");
+    AddShape(mover, Shape::Sphere, false);
+    mover.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& still = Make("still", {0.0f, 0.0f, 0.0f}, "Car");
+    AddShape(still, Shape::Box, true);
+    Log(still);
+    // 0.05 per frame up to x = -1.02 (a gap of 0.02), where it waits.
+    float x = -3.0f;
+    while (x < -1.02f) {
+        x = std::min(x + 0.05f, -1.02f);
+        mover.GetTransform().SetPosition({x, 0.0f, 0.0f});
+        Frames(1);
+    }
+    Frames(20);
+    EXPECT_TRUE(journal.empty());
+    const long touching = Frame() + 1;
+    mover.GetTransform().SetPosition({-0.98f, 0.0f, 0.0f});
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{std::to_string(touching) + " still enter mover(Player)"}));
+}
 
 TEST_F(PhysicsTest, NonTriggerPairsGetNoCalls) {
     GameObject& a = Make("a", {0.0f, 0.0f, 0.0f});
