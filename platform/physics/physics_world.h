@@ -64,20 +64,20 @@ struct ColliderBinding {
     Rigidbody* attached = nullptr;
     const GameObject* attachedObject = nullptr;
     bool attachedDynamic = false;
-
-    btCollisionObject object;
-    std::unique_ptr<btCollisionShape> shape;
-    ProxyInfo info;
     bool inBullet = false;
+    bool reportedBadShape = false;
+    bool reportedBadLayer = false;
 
-    // What the Bullet object was last built from.
+    // What the Bullet object was last built from: what the per-step sync compares, kept ahead
+    // of the Bullet object so that it shares cache lines with the fields above.
     ColliderShape builtShape;
     glm::vec3 builtCenter{0.0f};
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ProxyInfo info;
 
-    bool reportedBadShape = false;
-    bool reportedBadLayer = false;
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
 };
 
 struct BodyBinding {

@@ -122,13 +122,15 @@ private:
     std::unique_ptr<GameObject> DetachChild(GameObject& child);
     std::unique_ptr<Component> DetachComponent(Component& component);
 
-    std::string tag_ = "Untagged";
+    // What a frame reads of every object (the active flag and the parent, walked for the
+    // activity and the world pose, and the local pose) comes first, packed together.
     bool activeSelf_ = true;
-    Transform transform_{*this};
     GameObject* parent_ = nullptr;  // observer; the parent owns this object
+    Transform transform_{*this};
     World* world_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>
