@@ -136,6 +136,27 @@ TEST(World, StartsAskedForDuringAStartRunInALaterRoundOfTheSameCall) {
     EXPECT_TRUE(j.empty()) << "each starts once";
 }
 
+TEST(World, AComponentDeletedBeforeItsTurnToStartIsSkipped) {
+    Journal j;
+    World world;
+    GameObject& gone = world.CreateObject("gone");
+    gone.AddComponent<StartJournal<0>>(&j, "gone");
+    world.Destroy(gone);
+    world.FlushDestroyed();  // deleted while its Start waits
+    GameObject& first = world.CreateObject("first");
+    auto& starter = first.AddComponent<StartJournal<0>>(&j, "first");
+    GameObject& victim = world.CreateObject("victim");
+    victim.AddComponent<StartJournal<0>>(&j, "victim");
+    world.CreateObject("last").AddComponent<StartJournal<0>>(&j, "last");
+    starter.onStart = [&] {
+        // Deleted during the round of starts that holds it, before its turn.
+        world.Destroy(victim);
+        world.FlushDestroyed();
+    };
+    world.RunPendingStarts();
+    EXPECT_EQ(j, (Journal{"first", "last"}));
+}
+
 TEST(World, DeactivatingAParentDisablesTheSubtreeAndReactivatingEnablesWithoutSecondAwake) {
     Journal j;
     World world;
