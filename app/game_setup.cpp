@@ -90,6 +90,13 @@ GameSetup::~GameSetup() {
     }
 }
 
+bool GameSetup::StopOnFailedScene() {
+    if (failedScene_.empty()) return false;
+    engine::Log::Error("The game stops: scene '" + failedScene_ + "' cannot be loaded");
+    runtime_->Shutdown();
+    return true;
+}
+
 bool GameSetup::Boot(const Options& options) {
     return options.scene ? runtime_->Boot(*options.scene) : runtime_->Boot(0);
 }

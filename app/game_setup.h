@@ -44,6 +44,9 @@ public:
     // The first scene that could not be built during the run, or empty. The game stops on it
     // rather than play on a broken level.
     const std::string& FailedScene() const { return failedScene_; }
+    // After a frame: when a scene could not be built, says so, shuts the runtime down and
+    // returns true (the run ends with a failure).
+    bool StopOnFailedScene();
 
 private:
     GameSetup() = default;

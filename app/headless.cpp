@@ -41,12 +41,7 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
         player.BeforeFrame(runtime, kHeadlessStep);
         runtime.Step(kHeadlessStep);
         ++frames;
-        if (!setup->FailedScene().empty()) {
-            engine::Log::Error("The game stops: scene '" + setup->FailedScene() +
-                               "' cannot be loaded");
-            runtime.Shutdown();
-            return 1;
-        }
+        if (setup->StopOnFailedScene()) return 1;
         if (options.realtime)
             std::this_thread::sleep_until(
                 start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

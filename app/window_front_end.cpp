@@ -104,12 +104,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         player.BeforeFrame(runtime, dt);
         runtime.Step(dt);
         ++frames;
-        if (!setup->FailedScene().empty()) {
-            engine::Log::Error("The game stops: scene '" + setup->FailedScene() +
-                               "' cannot be loaded");
-            runtime.Shutdown();
-            return 1;
-        }
+        if (setup->StopOnFailedScene()) return 1;
         // Screenshot runs show a frame now and then, so that the window follows the run
         // without slowing it; the pictured frame is drawn at the end.
         const double drawStart = engine::Window::Seconds();

@@ -3,6 +3,11 @@
 // animals, cars and pickups that all move every frame, under Mesa's software renderer. Each
 // larger scene is compared with the 300-object scene in the same run, so the ratios show how
 // the frame time grows with objects (linear growth: 1,000 / 300 gives at most about 3.3).
+//
+// The same whole frame on the shipped first level (its screens, road, pickups, car, finish and
+// collector) with its crowd made up to 100, 300 or 1,000 members, running and stopping: the
+// level frames are compared with the 300-member level in the same run. At 60 frames per
+// second a frame has 16.7 ms.
 // The window is SDL's offscreen one unless a display is set (run under xvfb-run for X11).
 #include <benchmark/benchmark.h>
 
@@ -10,12 +15,19 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/command_line.h"
+#include "app/game_setup.h"
+#include "gameplay/hierarchy.h"
+#include "gameplay/player_spline_controller.h"
+#include "gameplay/spline_character.h"
+#include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "platform/resources/resource_store.h"
 #include "platform/runtime/runtime.h"
+#include "platform/serial/instantiate.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/window/game_view.h"
@@ -125,10 +137,67 @@ void BM_WindowFrame1000_Baseline(benchmark::State& state) { WindowFrame(state, 3
 void BM_WindowFrame3000(benchmark::State& state) { WindowFrame(state, 3000); }
 void BM_WindowFrame3000_Baseline(benchmark::State& state) { WindowFrame(state, 300); }
 
+// Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
+// types in turn, the session started with a press, then two seconds of play so that the new
+// members have reached their slots.
+void LevelWindowFrame(benchmark::State& state, int members) {
+    engine::Window& window = BenchWindow();
+    engine::Log::SetTerminalEnabled(false);
+    {
+        auto setup = app::GameSetup::Start(app::Options{}, app::GamePurpose::Report);
+        engine::Runtime& rt = setup->Runtime();
+        engine::GameView view(window.ContentSize(), {}, rt.Resources().Root());
+        if (!rt.Boot("Level1")) {
+            state.SkipWithError("Level1 cannot be loaded");
+            return;
+        }
+        rt.Step(1.0 / 60.0);
+        std::vector<gameplay::PlayerSplineController*> crowds;
+        for (engine::GameObject* root : rt.GetWorld().Roots())
+            gameplay::CollectInTree(*root, crowds);
+        gameplay::PlayerSplineController& crowd = *crowds.at(0);
+        const char* animals[] = {"Chick", "Pig", "Cow"};
+        for (int i = static_cast<int>(crowd.Members().size()); i < members; ++i) {
+            engine::GameObject& member = engine::InstantiateTemplate(animals[i % 3]);
+            crowd.AddCharacter(*member.GetComponent<gameplay::SplineCharacter>());
+        }
+        engine::Input& input = rt.GetInput();
+        const glm::vec2 finger(540.0f, 420.0f);
+        long frame = 0;
+        // Held for 1.5 s, released for 0.5 s, over and over: running, stopping and gliding.
+        auto oneFrame = [&] {
+            if (frame % 120 == 0) input.PointerDown(finger);
+            if (frame % 120 == 90) input.PointerUp(finger);
+            ++frame;
+            rt.Step(1.0 / 60.0);
+            view.Draw(rt, 1.0f / 60.0f);
+            window.Present(view.Target());
+            window.Finish();
+        };
+        for (int i = 0; i < 120; ++i) oneFrame();
+        for (auto _ : state) oneFrame();
+        state.counters["members"] = static_cast<double>(crowd.Members().size());
+        state.counters["objects"] = view.Scene().Stats().instances;
+        state.counters["draws"] = view.Scene().Stats().drawCalls;
+        rt.Shutdown();
+    }
+    engine::Log::SetTerminalEnabled(true);
+}
+
+void BM_Level1Window100(benchmark::State& state) { LevelWindowFrame(state, 100); }
+void BM_Level1Window300(benchmark::State& state) { LevelWindowFrame(state, 300); }
+void BM_Level1Window1000(benchmark::State& state) { LevelWindowFrame(state, 1000); }
+void BM_Level1Window1000_Baseline(benchmark::State& state) { LevelWindowFrame(state, 300); }
+
 BENCHMARK(BM_WindowFrame300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame1000_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame3000_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame3000)->Unit(benchmark::kMillisecond);
+// A fixed number of frames (five seconds of play), so that the crowd stays on the track.
+BENCHMARK(BM_Level1Window100)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window300)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Track mesh: a ribbon of quads along every spline of the chain.
+// Track mesh: a ribbon of quads (or dashes of it) along every spline of the chain.
 #include "platform/splines/track_mesh_generator.h"
 
 #include <algorithm>
@@ -16,6 +16,10 @@ void TrackMeshGenerator::Describe(FieldVisitor& fields) {
     fields("firstSpline", firstSpline_);
     fields("width", width_);
     fields("sampleSpacing", sampleSpacing_);
+    fields("offset", offset_);
+    fields("height", height_);
+    fields("dashLength", dashLength_);
+    fields("gapLength", gapLength_);
 }
 
 void TrackMeshGenerator::Awake() { Refresh(true); }
@@ -44,6 +48,22 @@ void TrackMeshGenerator::SetWidth(float width) {
 
 void TrackMeshGenerator::SetSampleSpacing(float spacing) {
     sampleSpacing_ = spacing;
+    settingsChanged_ = true;
+}
+
+void TrackMeshGenerator::SetOffset(float offset) {
+    offset_ = offset;
+    settingsChanged_ = true;
+}
+
+void TrackMeshGenerator::SetHeight(float height) {
+    height_ = height;
+    settingsChanged_ = true;
+}
+
+void TrackMeshGenerator::SetDashes(float dash, float gap) {
+    dashLength_ = dash;
+    gapLength_ = gap;
     settingsChanged_ = true;
 }
 
@@ -79,6 +99,13 @@ void TrackMeshGenerator::Build(const std::vector<Spline*>& chain) {
                    &GetGameObject());
         return;
     }
+    if (!std::isfinite(offset_) || !std::isfinite(height_)) {
+        Log::Error(fmt::format("TrackMeshGenerator on \"{}\": offset and height must be finite, "
+                               "got {} and {}; the track mesh is empty",
+                               GetGameObject().Name(), offset_, height_),
+                   &GetGameObject());
+        return;
+    }
     float spacing = sampleSpacing_;
     if (!(spacing > 0.0f) || !std::isfinite(spacing)) {
         Log::Error(fmt::format("TrackMeshGenerator on \"{}\": sampleSpacing must be a positive "
@@ -87,50 +114,112 @@ void TrackMeshGenerator::Build(const std::vector<Spline*>& chain) {
                    &GetGameObject());
         spacing = kDefaultSampleSpacing;
     }
-
-    const Transform& t = GetTransform();
-    glm::mat4 toLocal = t.WorldToLocalMatrix();
-    // Normals go to local space with the inverse transpose of the local-to-world matrix.
-    glm::mat3 normalToLocal = glm::transpose(glm::mat3(t.LocalToWorldMatrix()));
-    const float half = 0.5f * width_;
-
-    std::size_t rows = 0, quads = 0;
-    for (Spline* s : chain) {
-        if (s->Length() <= 0.0f) continue;
-        std::size_t n = static_cast<std::size_t>(std::ceil(s->Length() / spacing));
-        n = std::clamp<std::size_t>(n, 1, kMaxRowsPerSpline - 1);
-        rows += n + 1;
-        quads += n;
+    float dash = dashLength_, gap = gapLength_;
+    if (!std::isfinite(dash) || dash < 0.0f || !std::isfinite(gap) || gap < 0.0f) {
+        Log::Error(fmt::format("TrackMeshGenerator on \"{}\": dashLength and gapLength must be "
+                               "numbers of 0 or more, got {} and {}; laying one ribbon",
+                               GetGameObject().Name(), dash, gap),
+                   &GetGameObject());
+        dash = 0.0f;
     }
-    mesh_.positions.reserve(2 * rows);
-    mesh_.normals.reserve(2 * rows);
-    mesh_.uvs.reserve(2 * rows);
-    mesh_.indices.reserve(6 * quads);
+    // A dash pattern without gaps is one ribbon.
+    if (gap <= 0.0f) dash = 0.0f;
+    if (dash > 0.0f) {
+        double total = 0.0;
+        for (const Spline* s : chain) total += std::max(0.0f, s->Length());
+        if (total / (dash + gap) > static_cast<double>(kMaxDashes)) {
+            Log::Error(fmt::format("TrackMeshGenerator on \"{}\": dashes of {} with gaps of {} "
+                                   "make more than {} dashes; laying one ribbon",
+                                   GetGameObject().Name(), dash, gap, kMaxDashes),
+                       &GetGameObject());
+            dash = 0.0f;
+        }
+    }
+
+    // Where one spline of the chain starts at the end of the one before, both lay the same
+    // row there: its sideways axis halves the turn and reaches out far enough to keep the
+    // road's width on both sides (a mitred joint), so the road has no wedge-shaped gap at the
+    // outside of the turn. Turns sharper than kMaxMitredTurnDegrees keep their own rows.
+    std::vector<StripEnds> ends(chain.size());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const Spline& before = *chain[i - 1];
+        const Spline& after = *chain[i];
+        if (before.Length() <= 0.0f || after.Length() <= 0.0f) continue;
+        SplineFrame a = before.Sample(before.Length());
+        SplineFrame b = after.Sample(0.0f);
+        if (glm::length(a.position - b.position) > kJointTolerance) continue;
+        const float cosTurn = glm::dot(a.right, b.right);
+        if (cosTurn < std::cos(glm::radians(kMaxMitredTurnDegrees))) continue;
+        Joint joint;
+        joint.right = glm::normalize(a.right + b.right);
+        joint.up = glm::normalize(a.up + b.up);
+        // The half-turn's cosine; the joint row is 1 / cos(turn / 2) times as wide.
+        joint.scale = 1.0f / glm::dot(joint.right, a.right);
+        ends[i - 1].end = joint;
+        ends[i].start = joint;
+    }
 
     float along = 0.0f;  // distance along the chain at the start of the current spline
-    for (Spline* s : chain) {
-        const float length = s->Length();
+    for (std::size_t c = 0; c < chain.size(); ++c) {
+        const Spline& s = *chain[c];
+        const float length = s.Length();
         if (length <= 0.0f) continue;
-        std::size_t n = static_cast<std::size_t>(std::ceil(length / spacing));
-        n = std::clamp<std::size_t>(n, 1, kMaxRowsPerSpline - 1);
-        const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
-        for (std::size_t i = 0; i <= n; ++i) {
-            float d = length * static_cast<float>(i) / static_cast<float>(n);
-            SplineFrame f = s->Sample(d);
-            glm::vec3 normal = glm::normalize(normalToLocal * f.up);
-            float v = (along + d) / width_;
-            mesh_.positions.emplace_back(toLocal * glm::vec4(f.position - f.right * half, 1.0f));
-            mesh_.positions.emplace_back(toLocal * glm::vec4(f.position + f.right * half, 1.0f));
-            mesh_.normals.push_back(normal);
-            mesh_.normals.push_back(normal);
-            mesh_.uvs.emplace_back(0.0f, v);
-            mesh_.uvs.emplace_back(1.0f, v);
-        }
-        for (std::uint32_t i = 0; i < n; ++i) {
-            std::uint32_t l0 = base + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-            mesh_.indices.insert(mesh_.indices.end(), {l0, l1, r0, r0, l1, r1});
+        if (dash <= 0.0f) {
+            AddStrip(s, 0.0f, length, along, spacing, ends[c]);
+        } else {
+            // The dashes that overlap this spline, in chain distance.
+            const float period = dash + gap;
+            double k = std::floor(static_cast<double>(along) / period);
+            for (;; k += 1.0) {
+                const float start = static_cast<float>(k * period);
+                if (start >= along + length) break;
+                const float from = std::max(start, along) - along;
+                const float to = std::min(start + dash, along + length) - along;
+                if (to > from) AddStrip(s, from, to, along, spacing, ends[c]);
+            }
         }
         along += length;
+    }
+}
+
+void TrackMeshGenerator::AddStrip(const Spline& spline, float from, float to, float along,
+                                  float spacing, const StripEnds& ends) {
+    const Transform& t = GetTransform();
+    const glm::mat4 toLocal = t.WorldToLocalMatrix();
+    // Normals go to local space with the inverse transpose of the local-to-world matrix.
+    const glm::mat3 normalToLocal = glm::transpose(glm::mat3(t.LocalToWorldMatrix()));
+    const float half = 0.5f * width_;
+    const float length = spline.Length();
+
+    std::size_t n = static_cast<std::size_t>(std::ceil((to - from) / spacing));
+    n = std::clamp<std::size_t>(n, 1, kMaxRowsPerSpline - 1);
+    const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
+    for (std::size_t i = 0; i <= n; ++i) {
+        float d = i == n ? to : from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
+        SplineFrame f = spline.Sample(d);
+        glm::vec3 right = f.right, up = f.up;
+        float reach = 1.0f;
+        const std::optional<Joint>& joint = i == 0 && d <= 0.0f     ? ends.start
+                                            : i == n && d >= length ? ends.end
+                                                                    : std::nullopt;
+        if (joint) {
+            right = joint->right;
+            up = joint->up;
+            reach = joint->scale;
+        }
+        glm::vec3 normal = glm::normalize(normalToLocal * up);
+        glm::vec3 centre = f.position + right * (offset_ * reach) + up * height_;
+        float v = (along + d) / width_;
+        mesh_.positions.emplace_back(toLocal * glm::vec4(centre - right * (half * reach), 1.0f));
+        mesh_.positions.emplace_back(toLocal * glm::vec4(centre + right * (half * reach), 1.0f));
+        mesh_.normals.push_back(normal);
+        mesh_.normals.push_back(normal);
+        mesh_.uvs.emplace_back(0.0f, v);
+        mesh_.uvs.emplace_back(1.0f, v);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t l0 = base + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+        mesh_.indices.insert(mesh_.indices.end(), {l0, l1, r0, r0, l1, r1});
     }
 }
 

@@ -1,8 +1,13 @@
-// TrackMeshGenerator: the visible road along a chain of splines, as mesh data for the renderer.
-// The chain is the splines listed in `splines`, then `firstSpline` and the splines reached from
-// it through their `nextSpline` links (a spline already in the chain ends it, so a loop of
-// splines is laid once). The road is `width` units wide, centred on the curve, with one row of
-// two vertices every `sampleSpacing` units or less (and at both ends of every spline).
+// TrackMeshGenerator: the visible road along a chain of splines, as the mesh of a MeshSource
+// (a MeshRenderer set to a custom mesh draws it). The chain is the splines listed in `splines`,
+// then `firstSpline` and the splines reached from it through their `nextSpline` links (a spline
+// already in the chain ends it, so a loop of splines is laid once). The ribbon is `width` units
+// wide, centred `offset` units to the right of the curve and `height` units above it, with one
+// row of two vertices every `sampleSpacing` units or less (and at both ends of every spline).
+// With a `dashLength` above 0 the ribbon is cut into dashes of that length with gaps of
+// `gapLength` between them, counted along the whole chain from its start (lane marks); each
+// dash is a strip of its own, with rows at its two ends. Where a spline starts at the end of
+// the one before it, the two share a mitred row (see Build), so the road has no gaps.
 //
 // The mesh is in the generator object's local space; normals are the splines' up directions.
 // Every triangle (a, b, c) has cross(b - a, c - a) along its normal, so it is counter-clockwise
@@ -11,21 +16,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/render/mesh_data.h"
+#include "platform/render/mesh_source.h"
 #include "platform/scene/component.h"
 #include "platform/splines/spline.h"
 
 namespace engine {
 
-class TrackMeshGenerator : public Component {
+class TrackMeshGenerator : public Component, public MeshSource {
 public:
     static constexpr float kDefaultSampleSpacing = 0.5f;
     // Rows per spline at most, whatever the spacing.
     static constexpr std::size_t kMaxRowsPerSpline = 1u << 16;
+    // Dashes along the whole chain at most; a finer pattern lays one ribbon instead.
+    static constexpr std::size_t kMaxDashes = 1u << 16;
+    // Consecutive splines whose end and start are this close (world units) are joined.
+    static constexpr float kJointTolerance = 1e-3f;
+    // Joints that turn further than this keep the rows of both splines as they are.
+    static constexpr float kMaxMitredTurnDegrees = 60.0f;
 
-    // Settings: `splines`, `firstSpline`, `width`, `sampleSpacing`.
+    // Settings: `splines`, `firstSpline`, `width`, `sampleSpacing`, `offset`, `height`,
+    // `dashLength`, `gapLength`.
     void Describe(FieldVisitor& fields) override;
     // Builds the mesh once the splines of the scene are built.
     void Awake() override;
@@ -35,7 +49,7 @@ public:
     // True when it rebuilt.
     bool Refresh(bool forceFull = false);
 
-    const MeshData& Mesh() const { return mesh_; }
+    const MeshData& Mesh() const override { return mesh_; }
 
     // The splines the road follows, in order (see above).
     std::vector<Spline*> Chain() const;
@@ -46,6 +60,14 @@ public:
     void SetWidth(float width);
     float SampleSpacing() const { return sampleSpacing_; }
     void SetSampleSpacing(float spacing);
+    float Offset() const { return offset_; }
+    void SetOffset(float offset);
+    float Height() const { return height_; }
+    void SetHeight(float height);
+    // Dashes of `dash` units with `gap` units between them; a dash of 0 lays one ribbon.
+    float DashLength() const { return dashLength_; }
+    float GapLength() const { return gapLength_; }
+    void SetDashes(float dash, float gap);
 
 private:
     struct BuiltFrom {
@@ -55,11 +77,28 @@ private:
 
     bool Outdated(const std::vector<Spline*>& chain) const;
     void Build(const std::vector<Spline*>& chain);
+    // The shared row where two splines of the chain meet.
+    struct Joint {
+        glm::vec3 right{1.0f, 0.0f, 0.0f};
+        glm::vec3 up{0.0f, 1.0f, 0.0f};
+        float scale = 1.0f;  // how much wider than `width` the row is
+    };
+    struct StripEnds {
+        std::optional<Joint> start, end;
+    };
+    // Appends one strip of rows from `from` to `to` units along `spline`; `along` is the chain
+    // distance at the spline's start. A row at the spline's very start or end follows `ends`.
+    void AddStrip(const Spline& spline, float from, float to, float along, float spacing,
+                  const StripEnds& ends);
 
     std::vector<Ref<Spline>> splines_;
     Ref<Spline> firstSpline_;
     float width_ = 4.0f;
     float sampleSpacing_ = kDefaultSampleSpacing;
+    float offset_ = 0.0f;
+    float height_ = 0.0f;
+    float dashLength_ = 0.0f;
+    float gapLength_ = 0.0f;
 
     MeshData mesh_;
     std::vector<BuiltFrom> builtFrom_;

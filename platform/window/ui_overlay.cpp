@@ -99,6 +99,10 @@ float RoundingFor(const Box& box, glm::vec2 screen) {
 
 glm::vec4 Darker(glm::vec4 c, float f) { return glm::vec4(glm::vec3(c) * f, c.a); }
 
+float Luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+constexpr float kShadowedLuminance = 0.55f;
+constexpr float kShadowAlpha = 0.55f;
+
 }  // namespace
 
 UiOverlay::UiOverlay(glm::ivec2 contentSize, const std::filesystem::path& assetsRoot,
@@ -167,8 +171,16 @@ void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double rea
         FontWeight weight =
             text->Style() == FontStyle::Bold ? FontWeight::Bold : FontWeight::Regular;
         float size = static_cast<float>(text->FontSize());
-        DrawText(list, fonts_->Pick(weight, size), size, box, text->Alignment(), Col(color),
-                 text->GetText());
+        const ImFont* font = fonts_->Pick(weight, size);
+        // Light text gets a soft dark shadow, so it reads over a bright 3D scene as well.
+        if (Luminance(color) > kShadowedLuminance) {
+            const float shift = std::max(2.0f, std::round(size * 0.05f));
+            const Box shadow{ImVec2(box.min.x + shift, box.min.y + shift),
+                             ImVec2(box.max.x + shift, box.max.y + shift)};
+            DrawText(list, font, size, shadow, text->Alignment(),
+                     Col({0.0f, 0.0f, 0.0f, kShadowAlpha * alpha}), text->GetText());
+        }
+        DrawText(list, font, size, box, text->Alignment(), Col(color), text->GetText());
         return;
     }
     // Images and text fields; on a button, the pressed and the disabled look.

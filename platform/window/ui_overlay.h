@@ -1,11 +1,11 @@
 // UiOverlay: the 2D layer of the window, drawn with Dear ImGui's draw lists (no ImGui windows)
 // over the 3D scene, in content pixels. In order: the UI graphics of the scene in hierarchy
-// order (images as sprites or rounded shapes, texts in DejaVu Sans with their alignment,
-// text fields with their text and caret; colours times the canvas groups' alpha; buttons
-// tinted while pressed or not interactable), the commands of the immediate-mode debug pass,
-// the rate prompt's dialog while it shows, and a border flash for a haptic pulse. It only
-// draws: layout and hit testing are the UI toolkit's. Owns the process's ImGui context; one
-// overlay at a time. Needs a current GL context.
+// order (images as sprites or rounded shapes, texts in DejaVu Sans with their alignment, light
+// texts over a soft dark shadow, text fields with their text and caret; colours times the
+// canvas groups' alpha; buttons tinted while pressed or not interactable), the commands of
+// the immediate-mode debug pass, the rate prompt's dialog while it shows, and a border flash
+// for a haptic pulse. It only draws: layout and hit testing are the UI toolkit's. Owns the
+// process's ImGui context; one overlay at a time. Needs a current GL context.
 #pragma once
 
 #include <filesystem>

@@ -1,17 +1,6 @@
 // The collector client and the event store against the local HTTPS collector (tools/collector)
-// running in this process, with a certificate made by its make-test-cert.sh. The collector
-// library is linked into this test executable by the build, which then defines
-// CROWDRUNNER_COLLECTOR_LIB.
+// running in this process, with a certificate made by its make-test-cert.sh.
 #include <gtest/gtest.h>
-
-#ifndef CROWDRUNNER_COLLECTOR_LIB
-
-TEST(CollectorTest, NeedsTheCollectorLibrary) {
-    GTEST_SKIP() << "tests_analytics is built without cr_collector: the tests against the local "
-                    "HTTPS collector do not run";
-}
-
-#else
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -207,5 +196,3 @@ TEST_F(CollectorTest, RequestStillRunningAfterTheGraceKeepsItsFile) {
 
 }  // namespace
 }  // namespace tracker_test
-
-#endif  // CROWDRUNNER_COLLECTOR_LIB

@@ -10,9 +10,7 @@
 #include "analytics/event_line_check.h"
 #include "analytics/kiv_analytics_api.h"
 
-#ifdef CROWDRUNNER_COLLECTOR_LIB
 #include "tools/collector/event_check.h"
-#endif
 
 namespace analytics {
 namespace {
@@ -85,8 +83,6 @@ TEST(EventLineCheck, EveryDuplicateIsFoundInAnObjectOfManyMembers) {
     EXPECT_FALSE(IsEventLine(line + "\"k4321\":1}"));
 }
 
-#ifdef CROWDRUNNER_COLLECTOR_LIB
-
 TEST(EventLineCheck, AgreesWithTheCollectorOnEveryCase) {
     for (const LineCase& c : Cases()) {
         const engine::HttpRequest request = KivAnalyticsAPI::BuildRequest("https://h/p", c.line);
@@ -95,8 +91,6 @@ TEST(EventLineCheck, AgreesWithTheCollectorOnEveryCase) {
         EXPECT_EQ(check.ok, IsEventLine(c.line)) << c.label << ": " << check.reason;
     }
 }
-
-#endif  // CROWDRUNNER_COLLECTOR_LIB
 
 }  // namespace
 }  // namespace analytics

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/log/log.h"
+#include "platform/render/mesh_renderer.h"
 #include "spline_fixture.h"
 
 using engine::Spline;
@@ -108,4 +111,100 @@ TEST_F(TrackMesh, ABadWidthGivesAnErrorAndAnEmptyMesh) {
     EXPECT_TRUE(generator.Mesh().positions.empty());
     EXPECT_TRUE(generator.Mesh().indices.empty());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"road\": width must be a positive number"));
+}
+
+TEST_F(TrackMesh, ACustomMeshRendererOnItsObjectDrawsItsMesh) {
+    auto& renderer = generator.GetGameObject().AddComponent<engine::MeshRenderer>();
+    renderer.SetKind(engine::MeshKind::Custom);
+    EXPECT_EQ(renderer.FindMeshSource(), &generator);
+    generator.Refresh(true);
+    EXPECT_EQ(renderer.Mesh(), &generator.Mesh());
+
+    // A renderer elsewhere names the generator's object.
+    auto& elsewhere = world.CreateObject("edge").AddComponent<engine::MeshRenderer>();
+    elsewhere.SetKind(engine::MeshKind::Custom);
+    EXPECT_EQ(elsewhere.FindMeshSource(), nullptr);
+    elsewhere.SetMeshSourceObject(&generator.GetGameObject());
+    EXPECT_EQ(elsewhere.FindMeshSource(), &generator);
+}
+
+TEST_F(TrackMesh, OffsetAndHeightMoveTheRibbonOffTheCurve) {
+    generator.SetWidth(1.0f);
+    generator.SetOffset(2.0f);  // to the right of A, which runs along +z: towards +x
+    generator.SetHeight(0.25f);
+    ASSERT_TRUE(generator.Refresh(false));
+    const engine::MeshData& m = generator.Mesh();
+    glm::vec3 right = a.RightAt(0.0f);
+    EXPECT_TRUE(Near(m.positions[0], right * 1.5f + glm::vec3(0, 0.25f, 0)));
+    EXPECT_TRUE(Near(m.positions[1], right * 2.5f + glm::vec3(0, 0.25f, 0)));
+}
+
+TEST_F(TrackMesh, DashesAreCountedAlongTheWholeChain) {
+    // Dashes of 3 every 5 units: [0,3] [5,8] on A (length 10), then [10,13] on B (its first
+    // three units) and nothing more (B ends at 15).
+    generator.SetDashes(3.0f, 2.0f);
+    ASSERT_TRUE(generator.Refresh(false));
+    const engine::MeshData& m = generator.Mesh();
+    // Rows: three strips of 3 units at spacing 1, four rows each.
+    ASSERT_EQ(m.positions.size(), 3u * 4u * 2u);
+    ASSERT_EQ(m.indices.size(), 3u * 3u * 6u);
+    EXPECT_TRUE(Near(m.positions[0], {-2, 0, 0}));
+    EXPECT_TRUE(Near(m.positions[7], {2, 0, 3}));    // end of the first dash, right edge
+    EXPECT_TRUE(Near(m.positions[8], {-2, 0, 5}));   // start of the second
+    EXPECT_TRUE(Near(m.positions[15], {2, 0, 8}));   // its end
+    EXPECT_TRUE(Near(m.positions[16], {0, 0, 12}));  // the third starts where B starts
+    EXPECT_TRUE(Near(m.positions[23], {3, 0, 8}));   // three units along B, right edge
+    EXPECT_NEAR(m.uvs[23].y, 13.0f / 4.0f, 1e-4f);
+    // Every index stays within its own strip.
+    for (std::size_t i = 0; i < m.indices.size(); i += 6)
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(m.indices[i + k] / 8, m.indices[i] / 8);
+
+    // A dash reaching over a spline's end goes on at the start of the next one.
+    generator.SetDashes(11.0f, 5.0f);
+    ASSERT_TRUE(generator.Refresh(false));
+    EXPECT_TRUE(Near(generator.Mesh().positions.back(), {1, 0, 8}));  // dash ends 1 along B
+}
+
+TEST_F(TrackMesh, AnUnusableDashPatternLaysOneRibbonWithAnError) {
+    const std::size_t ribbon = 34;  // vertices of the plain ribbon
+    struct Case {
+        float dash, gap;
+        bool error;
+    };
+    for (Case c : {Case{3.0f, 0.0f, false}, Case{-1.0f, 2.0f, true}, Case{1.0f, -2.0f, true},
+                   Case{1e-5f, 1e-5f, true}}) {
+        SCOPED_TRACE(testing::Message() << c.dash << " " << c.gap);
+        engine::LogCapture log;
+        generator.SetDashes(c.dash, c.gap);
+        ASSERT_TRUE(generator.Refresh(false));
+        EXPECT_EQ(generator.Mesh().positions.size(), ribbon);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "\"road\": dash"), c.error);
+    }
+}
+
+TEST_F(TrackMesh, SplinesThatMeetAtAGentleTurnShareAMitredRow) {
+    // C turns 30 degrees to the right at A's end; the joint row halves the turn and is wider
+    // by 1 / cos(15 degrees), so the road keeps its width on both sides of the joint.
+    const float turn = glm::radians(30.0f);
+    Spline& c = MakeSpline(world, {{0, 0, 10}, {10 * std::sin(turn), 0, 10 + 10 * std::cos(turn)}});
+    a.SetNextSpline(&c);
+    ASSERT_TRUE(generator.Refresh(false));
+    const engine::MeshData& m = generator.Mesh();
+    ASSERT_EQ(m.positions.size(), 44u);  // 11 rows on each
+    const float t = std::tan(glm::radians(15.0f));
+    EXPECT_TRUE(Near(m.positions[20], {-2, 0, 10 + 2 * t}));  // A's last row
+    EXPECT_TRUE(Near(m.positions[21], {2, 0, 10 - 2 * t}));
+    EXPECT_TRUE(Near(m.positions[22], m.positions[20]));  // C's first row is the same
+    EXPECT_TRUE(Near(m.positions[23], m.positions[21]));
+    // Away from the joint, rows are square to their own spline.
+    EXPECT_TRUE(Near(m.positions[19], {2, 0, 9}));
+    EXPECT_TRUE(Near(m.positions[25] - m.positions[24], 4.0f * c.RightAt(1.0f)));
+
+    // Dashes and a sideways offset meet at the same joint too.
+    generator.SetDashes(12.0f, 1.0f);
+    generator.SetOffset(1.0f);
+    generator.SetWidth(2.0f);
+    ASSERT_TRUE(generator.Refresh(false));
+    EXPECT_TRUE(Near(generator.Mesh().positions[21], {2, 0, 10 - 2 * t}));
+    EXPECT_TRUE(Near(generator.Mesh().positions[23], generator.Mesh().positions[21]));
 }
