@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/gameplay/member_fixture.h"
 #include "gameplay/car_collision_detection.h"
 #include "gameplay/crowd_spot_generator.h"
 #include "gameplay/player_spline_controller.h"
@@ -28,38 +29,13 @@ namespace bench {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr float kTrackLength = 200000.0f;
-constexpr int kMemberLayer = 8;
+using gameplay_test::kMemberLayer;
 
-// A member as its template makes it; with `body`, the "Animal" body that cars and the
-// collector meet (a kinematic trigger sphere on a layer the members do not meet).
+// A member as its template makes it (the tests' member maker); with `body`, the "Animal" body
+// that cars and the collector meet (a kinematic trigger sphere on a layer the members do not
+// meet).
 inline std::unique_ptr<engine::GameObject> MakeMember(const std::string& name, bool body) {
-    auto member = std::make_unique<engine::GameObject>(name);
-    auto& follower = member->AddComponent<engine::SplineFollower>();
-    follower.SetEnabled(false);
-    auto& character = member->AddComponent<gameplay::SplineCharacter>();
-    character.splineController = &follower;
-    engine::GameObject& model = member->CreateChild("Model");
-    model.AddComponent<engine::Animator>().motion = engine::AnimatorMotion::Run;
-    character.modelTransform = &model;
-    if (body) {
-        engine::GameObject& b = member->CreateChild("Body");
-        b.SetTag("Animal");
-        auto& sphere = b.AddComponent<engine::SphereCollider>();
-        sphere.SetRadius(0.4f);
-        sphere.SetIsTrigger(true);
-        sphere.SetLayer(kMemberLayer);
-        sphere.SetLayerMask(~(1 << kMemberLayer));
-        auto& rb = b.AddComponent<engine::Rigidbody>();
-        rb.SetIsKinematic(true);
-        auto& hit = b.AddComponent<gameplay::CarCollisionDetection>();
-        hit.rb = &rb;
-        hit.myCollider = &sphere;
-        engine::WiredCall call;
-        call.target = member.get();
-        call.action = "SplineCharacter.Remove";
-        hit.OnCarHit.calls.push_back(call);
-    }
-    return member;
+    return gameplay_test::MakeMember(name, glm::vec3(0.0f), body);
 }
 
 class BenchCrowd {

@@ -27,11 +27,11 @@ struct RunResult {
     nlohmann::json summary;
 };
 
-// Runs the game executable at `binary` (a copy of the game, say). Standard error goes to
-// `errFile` and is read back into `err`.
-inline RunResult RunGameAt(const std::filesystem::path& binary, const std::string& args,
-                           const std::filesystem::path& errFile) {
-    std::string cmd = binary.string() + " " + args + " 2>" + errFile.string();
+// Runs a shell command line that starts the game. Standard error goes to `errFile` and is read
+// back into `err`.
+inline RunResult RunCommandLine(const std::string& commandLine,
+                                const std::filesystem::path& errFile) {
+    std::string cmd = commandLine + " 2>" + errFile.string();
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -45,6 +45,12 @@ inline RunResult RunGameAt(const std::filesystem::path& binary, const std::strin
     if (lastLine != std::string::npos)
         r.summary = nlohmann::json::parse(r.out.substr(lastLine), nullptr, false);
     return r;
+}
+
+// Runs the game executable at `binary` (a copy of the game, say).
+inline RunResult RunGameAt(const std::filesystem::path& binary, const std::string& args,
+                           const std::filesystem::path& errFile) {
+    return RunCommandLine(binary.string() + " " + args, errFile);
 }
 
 // The game as a child process that runs until it ends or is killed (the destructor kills it).

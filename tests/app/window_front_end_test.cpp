@@ -3,19 +3,14 @@
 // script provides (Xvfb) and otherwise SDL's offscreen driver.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/game_run.h"
 #include "app/window_front_end.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/window/png_file.h"
@@ -24,27 +19,12 @@
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using GameRun = crtest::RunResult;
 
 // Runs the game with `env` (an env(1) argument list) in front and `args` after it.
 GameRun RunGame(const std::string& env, const std::string& args, const std::filesystem::path& dir) {
-    const std::filesystem::path errFile = dir / "stderr.txt";
-    std::string cmd =
-        "env " + env + " " + CROWDRUNNER_BINARY + " " + args + " 2>" + errFile.string();
-    GameRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.out += buf.data();
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream ef(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(ef), {});
-    return r;
+    return crtest::RunCommandLine("env " + env + " " + CROWDRUNNER_BINARY + " " + args,
+                                  dir / "stderr.txt");
 }
 
 // The test script's X server when there is one, else pictures without a display.
