@@ -1,6 +1,8 @@
-// Collects the time per iteration of every plain run and prints the subject/baseline ratios.
+// Collects the time per iteration of every plain run (the shortest of its repetitions) and
+// prints the subject/baseline ratios.
 #include "ratio_reporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -27,8 +29,16 @@ void RatioReporter::ReportRuns(const std::vector<Run>& reports) {
     for (const Run& run : reports) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
         const std::string& name = run.run_name.function_name;
-        if (!times_.count(name)) order_.push_back(name);
-        times_[name] = Times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), run.time_unit};
+        const Times t{ToNanoseconds(run.GetAdjustedRealTime(), run.time_unit),
+                      ToNanoseconds(run.GetAdjustedCPUTime(), run.time_unit)};
+        const auto [it, first] = times_.emplace(name, t);
+        if (first) {
+            order_.push_back(name);
+            continue;
+        }
+        // Repetitions: the least disturbed run of each case counts.
+        it->second.real = std::min(it->second.real, t.real);
+        it->second.cpu = std::min(it->second.cpu, t.cpu);
     }
 }
 
@@ -46,9 +56,8 @@ void RatioReporter::Finalize() {
             std::printf("\nRatios (subject time / baseline time, same run; below 1 is faster)\n");
             header = true;
         }
-        std::printf("  %-34s real %.3f  cpu %.3f   (vs %s)\n", subject.c_str(),
-                    ToNanoseconds(s.real, s.unit) / ToNanoseconds(b.real, b.unit),
-                    ToNanoseconds(s.cpu, s.unit) / ToNanoseconds(b.cpu, b.unit), baseline.c_str());
+        std::printf("  %-34s real %.3f  cpu %.3f   (vs %s)\n", subject.c_str(), s.real / b.real,
+                    s.cpu / b.cpu, baseline.c_str());
     }
     std::fflush(stdout);
     ConsoleReporter::Finalize();

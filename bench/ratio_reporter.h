@@ -1,6 +1,8 @@
 // Console output of the benchmarks followed by the ratio of each benchmark to its baseline.
 // A benchmark "BM_X_Baseline" is the baseline of "BM_X"; both run in the same process, so the
-// ratio compares like with like on whatever machine runs them.
+// ratio compares like with like on whatever machine runs them. With repetitions, each case's
+// shortest run counts, so that a moment of load on a shared machine does not decide a ratio
+// (run them with --benchmark_enable_random_interleaving=true to spread the load evenly).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,9 +22,8 @@ public:
 
 private:
     struct Times {
-        double real = 0;  // per iteration, in the run's time unit
+        double real = 0;  // nanoseconds per iteration
         double cpu = 0;
-        benchmark::TimeUnit unit = benchmark::kNanosecond;
     };
     std::vector<std::string> order_;
     std::map<std::string, Times> times_;
