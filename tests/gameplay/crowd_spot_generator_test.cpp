@@ -51,15 +51,20 @@ void AddPairs(std::vector<Expected>& out, std::initializer_list<float> offsets, 
     }
 }
 
-TEST(CrowdSpotGenerator, FirstBatchOfTheWorkedExample) {
-    GeneratorFixture f;
+// A batch of 30 of the worked example: six centre slots, then side pairs in three columns
+// counted from `firstColumn`.
+std::vector<Expected> WorkedExampleBatch(float firstColumn) {
     std::vector<Expected> expected;
     for (int i = 0; i < 6; ++i) expected.push_back({1.5f * static_cast<float>(i), 0.0f, i});
-    AddPairs(expected, {0.75f, 2.25f, 3.75f, 5.25f, 6.75f}, 1.0f, 6);
-    AddPairs(expected, {1.125f, 2.625f, 4.125f, 5.625f, 7.125f, 8.625f}, 2.0f, 6);
-    AddPairs(expected, {1.125f}, 3.0f, 6);
+    AddPairs(expected, {0.75f, 2.25f, 3.75f, 5.25f, 6.75f}, firstColumn, 6);
+    AddPairs(expected, {1.125f, 2.625f, 4.125f, 5.625f, 7.125f, 8.625f}, firstColumn + 1.0f, 6);
+    AddPairs(expected, {1.125f}, firstColumn + 2.0f, 6);
+    return expected;
+}
 
-    ExpectSpots(f.generator.GenerateSpots(30, 0.0f, 0), expected);
+TEST(CrowdSpotGenerator, FirstBatchOfTheWorkedExample) {
+    GeneratorFixture f;
+    ExpectSpots(f.generator.GenerateSpots(30, 0.0f, 0), WorkedExampleBatch(1.0f));
     EXPECT_EQ(f.generator.EvenOrOddCount(), 24);
     EXPECT_FLOAT_EQ(f.generator.CurrentRightOffset(), 3.0f);
 }
@@ -67,13 +72,7 @@ TEST(CrowdSpotGenerator, FirstBatchOfTheWorkedExample) {
 TEST(CrowdSpotGenerator, SecondBatchGoesOnInTheThirdColumn) {
     GeneratorFixture f;
     f.generator.GenerateSpots(30, 0.0f, 0);
-    std::vector<Expected> expected;
-    for (int i = 0; i < 6; ++i) expected.push_back({1.5f * static_cast<float>(i), 0.0f, i});
-    AddPairs(expected, {0.75f, 2.25f, 3.75f, 5.25f, 6.75f}, 3.0f, 6);
-    AddPairs(expected, {1.125f, 2.625f, 4.125f, 5.625f, 7.125f, 8.625f}, 4.0f, 6);
-    AddPairs(expected, {1.125f}, 5.0f, 6);
-
-    ExpectSpots(f.generator.GenerateSpots(30, 0.0f, 0), expected);
+    ExpectSpots(f.generator.GenerateSpots(30, 0.0f, 0), WorkedExampleBatch(3.0f));
     EXPECT_EQ(f.generator.EvenOrOddCount(), 48);
     EXPECT_FLOAT_EQ(f.generator.CurrentRightOffset(), 5.0f);
 }
