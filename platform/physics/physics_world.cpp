@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/prefetch.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/runtime/runtime.h"
@@ -111,20 +112,33 @@ void ForEachColliderBelow(GameObject& object, const F& fn) {
 
 namespace {
 // How far ahead of a moving collider the broadphase tree's box for it reaches, in halves of
-// its size, in the direction it moves. A collider moving at crowd speed then stays inside its
-// box for several steps instead of being taken out of the tree and put back at every step.
-// Only the broadphase's candidate pairs grow; contacts are still decided on the shapes.
-constexpr float kBroadphasePrediction = 0.5f;
+// its size, in the direction it moves: here a whole size. A member at crowd speed then stays
+// inside its box for about eighteen steps instead of being taken out of the tree and put back
+// every few. Only the broadphase's candidate pairs grow; contacts are still decided on the
+// shapes. (Reaching further makes every re-insertion's query meet more boxes and costs more
+// than it saves.)
+constexpr float kBroadphasePrediction = 2.0f;
+// The share of the tree's leaves, in percent, that its incremental optimisation revisits at
+// each step, so that a large tree is kept in as good a shape as a small one (Bullet's default
+// is a fixed single pass per step whatever the size).
+constexpr int kTreeOptimisePercent = 1;
 }  // namespace
 
 bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                        btBroadphaseProxy* p1) const {
+    // The layers travel in the proxies' own filter fields (group: the object's layers; mask:
+    // the layers it meets), so that the most common answer, two members of a crowd that do
+    // not meet, needs nothing beyond the proxies the tree walk already holds.
+    if (!(static_cast<std::uint32_t>(p0->m_collisionFilterGroup) &
+          static_cast<std::uint32_t>(p1->m_collisionFilterMask)) ||
+        !(static_cast<std::uint32_t>(p1->m_collisionFilterGroup) &
+          static_cast<std::uint32_t>(p0->m_collisionFilterMask)))
+        return false;
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     auto* a = static_cast<const ProxyInfo*>(o0->getUserPointer());
     auto* b = static_cast<const ProxyInfo*>(o1->getUserPointer());
     if (!a || !b) return false;
-    if (!(a->mask & b->layerBits) || !(b->mask & a->layerBits)) return false;
     bool aBody = a->kind == ProxyInfo::Kind::Body;
     bool bBody = b->kind == ProxyInfo::Kind::Body;
     if (aBody && bBody) return true;
@@ -140,16 +154,24 @@ bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
     return true;
 }
 
+void BulletWorld::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
+    }
+}
+
 PhysicsWorld::PhysicsWorld()
     : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     broadphase_.m_prediction = kBroadphasePrediction;
+    broadphase_.m_dupdates = kTreeOptimisePercent;
     world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world goes; detach whatever is left.
-    while (!colliders_.empty()) Unregister(*colliders_.back());
+    while (!colliders_.empty()) Unregister(colliders_.back()->owner);
     while (!bodies_.empty()) Unregister(*bodies_.back());
 }
 
@@ -188,7 +210,7 @@ void PhysicsWorld::Register(Collider& c) {
     b.serial = nextSerial_++;
     b.index = colliders_.size();
     b.inBullet = false;
-    colliders_.push_back(&c);
+    colliders_.push_back(&b);
     Attach(c, FindBody(c.GetGameObject()));
 }
 
@@ -200,9 +222,9 @@ void PhysicsWorld::Unregister(Collider& c) {
         b.inBullet = false;
     }
     Attach(c, nullptr);
-    Collider* last = colliders_.back();
+    ColliderBinding* last = colliders_.back();
     colliders_[b.index] = last;
-    last->binding_->index = b.index;
+    last->index = b.index;
     colliders_.pop_back();
     b.world = nullptr;
     b.serial = 0;
@@ -298,7 +320,10 @@ void PhysicsWorld::RemoveDynamic(Rigidbody& r) {
 void PhysicsWorld::Step(float dt) {
     if (stepping_) return;  // a contact handler cannot run a step inside a step
     stepping_ = true;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        PrefetchForSync(i);
+        SyncCollider(colliders_[i]->owner);
+    }
     for (std::size_t i = 0; i < dynamicBodies_.size(); ++i) SyncBody(*dynamicBodies_[i], dt);
     world_.stepSimulation(dt, 0, dt);
     for (std::size_t i = 0; i < dynamicBodies_.size(); ++i) WriteBack(*dynamicBodies_[i]);
@@ -306,6 +331,29 @@ void PhysicsWorld::Step(float dt) {
     CollectTriggerPairs();
     contacts_.Deliver();
     stepping_ = false;
+}
+
+// The sync of a collider reads about twenty cache lines spread over its binding, component,
+// objects, Bullet shape and broadphase entry; in a large crowd each is a wait on memory. The
+// colliders a few places ahead are fetched in three waves, each reading only pointers that
+// the wave before brought in, so that those waits overlap instead of adding up.
+void PhysicsWorld::PrefetchForSync(std::size_t i) const {
+    constexpr std::size_t kBindingLines = (sizeof(ColliderBinding) + 63) / 64;
+    const std::size_t n = colliders_.size();
+    if (i + 8 < n) Prefetch(colliders_[i + 8], kBindingLines);
+    if (i + 4 < n) {
+        const ColliderBinding& b = *colliders_[i + 4];
+        Prefetch(&b.owner, 3);
+        Prefetch(b.info.object, 3);
+        Prefetch(b.object.getCollisionShape(), 2);
+        Prefetch(b.object.getBroadphaseHandle(), 2);
+    }
+    if (i + 2 < n) {
+        const ColliderBinding& b = *colliders_[i + 2];
+        if (b.info.object) Prefetch(b.info.object->Parent(), 3);
+        if (const btBroadphaseProxy* proxy = b.object.getBroadphaseHandle())
+            Prefetch(static_cast<const btDbvtProxy*>(proxy)->leaf);
+    }
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
@@ -351,8 +399,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     b.builtCenter = c.center_;
     if (changed)
         InsertCollider(c, shape, info);
-    else if (moved)
+    else if (moved) {
         b.object.setWorldTransform(btTransform(pw::ToBullet(b.rotation), pw::ToBullet(b.position)));
+        world_.updateSingleAabb(&b.object);
+    }
 }
 
 void PhysicsWorld::InsertCollider(Collider& c, const ColliderShape& shape, const ProxyInfo& info) {
@@ -376,8 +426,8 @@ void PhysicsWorld::InsertCollider(Collider& c, const ColliderShape& shape, const
     b.object.setWorldTransform(btTransform(pw::ToBullet(b.rotation), pw::ToBullet(b.position)));
     // Kept active so that pairs of two static or kinematic colliders are still tested.
     b.object.forceActivationState(DISABLE_DEACTIVATION);
-    world_.addCollisionObject(&b.object, btBroadphaseProxy::DefaultFilter,
-                              btBroadphaseProxy::AllFilter);
+    world_.addCollisionObject(&b.object, static_cast<int>(info.layerBits),
+                              static_cast<int>(info.mask));
     b.inBullet = true;
 }
 
@@ -508,7 +558,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& r, const btTransform& pose) {
     bb.info.object = &r.GetGameObject();
     bb.info.body = &r;
     body.setUserPointer(&bb.info);
-    world_.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_.addRigidBody(&body, static_cast<int>(layers), static_cast<int>(mask));
     body.activate(true);
     bb.inBullet = true;
     bb.compoundDirty = false;

@@ -11,11 +11,13 @@
 //
 // Cost per step: every registered collider is visited once (its world pose is composed from
 // the local poses and compared with the last one); only colliders that moved or changed reach
-// Bullet. Kinematic bodies cost nothing of their own; dynamic bodies are kept in a list of
-// their own. The broadphase is Bullet's dynamic AABB tree, which re-inserts a moving collider
-// only when it leaves its box there; that box reaches ahead in the direction of motion, so a
-// collider at crowd speed is re-inserted every few steps, not at every one. Steady frames
-// allocate nothing.
+// Bullet, and a collider that moved has its broadphase box updated there and then. One that
+// stays put is not touched, and Bullet's broadphase moves it to its set of resting boxes.
+// Kinematic bodies cost nothing of their own; dynamic bodies are kept in a list of their own.
+// The broadphase is Bullet's dynamic AABB tree, which re-inserts a moving collider only when it
+// leaves its box there; that box reaches ahead in the direction of motion, so a collider at
+// crowd speed is re-inserted every so many steps, not at every one. The pair filter decides
+// on layers from the broadphase entries alone. Steady frames allocate nothing.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -105,6 +107,18 @@ struct BodyBinding {
     bool builtGravity = true;
 };
 
+// Bullet's world with two of its per-step passes over every object narrowed to what this
+// engine needs. The box update visits only the dynamic bodies: the per-step sync updates a
+// collider's box itself when the collider moves, while its object is still in cache, and a
+// collider that stays put keeps the box it had. Saving kinematic state is skipped because no
+// Bullet rigid body here is kinematic (a kinematic Rigidbody carries plain collision objects).
+class BulletWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    void saveKinematicState(btScalar) override {}
+};
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -143,6 +157,7 @@ private:
     void ReattachBelow(GameObject& object);
     void AddDynamic(Rigidbody& body);
     void RemoveDynamic(Rigidbody& body);
+    void PrefetchForSync(std::size_t index) const;
     void SyncCollider(Collider& collider);
     void InsertCollider(Collider& collider, const ColliderShape& shape, const ProxyInfo& info);
     void SyncBody(Rigidbody& body, float dt);
@@ -154,10 +169,10 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
+    BulletWorld world_;
     PairFilter filter_;
 
-    std::vector<Collider*> colliders_;
+    std::vector<ColliderBinding*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody*> dynamicBodies_;
     TriggerContacts contacts_;

@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/prefetch.h"
+
 namespace engine {
 
 class Component;
@@ -39,8 +41,10 @@ public:
         // Map nodes stay put when a new rank joins during the pass (its passEnd is 0), and
         // the items are indexed afresh because an append may move them.
         for (auto& [rank, bucket] : buckets_) {
-            for (std::size_t i = 0; i < bucket.passEnd; ++i)
+            for (std::size_t i = 0; i < bucket.passEnd; ++i) {
+                PrefetchAhead(bucket, i);
                 if (Component* c = bucket.items[i]) visit(*c);
+            }
         }
     }
 
@@ -54,6 +58,13 @@ private:
         std::size_t holes = 0;
         std::size_t passEnd = 0;  // entries listed when the running pass began
     };
+
+    // Fetches the component a few entries ahead, so that a pass over a large crowd waits on
+    // memory for several components at once rather than one by one.
+    static void PrefetchAhead(const Bucket& bucket, std::size_t i) {
+        constexpr std::size_t kAhead = 4, kLines = 4;
+        if (i + kAhead < bucket.passEnd) Prefetch(bucket.items[i + kAhead], kLines);
+    }
 
     struct PassScope {
         explicit PassScope(StepList& l) : list(l) { list.running_ = true; }

@@ -313,6 +313,12 @@ INSTANTIATE_TEST_SUITE_P(
                         // Reaching the box all along, the sphere counts only as a trigger.
                         s.SetRadius(3);
                         s.SetIsTrigger(reach);
+                    }},
+        SettingCase{"LayerMask",
+                    [](SphereCollider& s, bool reach) {
+                        // Reaching the box all along, the sphere meets its layer (0) or not.
+                        s.SetRadius(3);
+                        s.SetLayerMask(reach ? -1 : ~1);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -359,6 +365,25 @@ TEST_F(PhysicsTest, SetLayerRefusesALayerOutsideTheRange) {
     EXPECT_THROW(c.SetLayer(32), std::invalid_argument);
     EXPECT_THROW(c.SetLayer(-1), std::invalid_argument);
     EXPECT_EQ(c.Layer(), 0);
+}
+
+// Colliders that stand still are left alone, and the broadphase keeps their boxes apart from
+// the moving ones; a pair of them is still found as soon as either one moves.
+TEST_F(PhysicsTest, CollidersThatRestedForLongMeetAgainAsSoonAsEitherMoves) {
+    GameObject& box = Make("box", {-3.0f, 0.0f, 0.0f}, "Car");
+    AddShape(box, Shape::Box, false);
+    GameObject& gate = Make("gate", {0.0f, 0.0f, 0.0f});
+    AddShape(gate, Shape::Sphere, true);
+    Log(gate);
+    Frames(30);
+    box.GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    Frames(1);
+    box.GetTransform().SetPosition({-3.0f, 0.0f, 0.0f});
+    Frames(30);
+    gate.GetTransform().SetPosition({-3.0f, 0.0f, 0.0f});
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"31 gate enter box(Car)", "32 gate exit box(Car)",
+                                "62 gate enter box(Car)"}));
 }
 
 TEST_F(PhysicsTest, PairsOfOneStepAreDeliveredInTheOrderTheCollidersEnteredTheWorld) {

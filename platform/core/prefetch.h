@@ -1,0 +1,22 @@
+// A hint to the processor that memory will soon be read, so that walks over many objects
+// scattered in memory (a large crowd) fetch the next objects while the current one is worked
+// on. Only a hint: it never faults, and it compiles to nothing where the compiler has none.
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+// Asks for the `lines` cache lines from `address` on; a null address asks for nothing.
+inline void Prefetch(const void* address, std::size_t lines = 1) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (!address) return;
+    const char* p = static_cast<const char*>(address);
+    for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
+#else
+    (void)address;
+    (void)lines;
+#endif
+}
+
+}  // namespace engine
