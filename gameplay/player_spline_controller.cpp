@@ -202,6 +202,7 @@ void PlayerSplineController::SortAvailableSpots() {
 }
 
 void PlayerSplineController::AddCharacter(SplineCharacter& character) {
+    character.PrefetchForJoin();
     if (!setUp_) {
         engine::Log::Warning(fmt::format("PlayerSplineController on '{}' is not set up; '{}' does "
                                          "not join",

@@ -2,6 +2,7 @@
 #include "gameplay/spline_character.h"
 
 #include "gameplay/smooth_damp.h"
+#include "platform/core/prefetch.h"
 #include "platform/runtime/engine.h"
 #include "platform/serial/load_context.h"
 #include "platform/tween/tweens.h"
@@ -35,6 +36,15 @@ void SplineCharacter::OnLoaded(engine::LoadContext& context) {
 
 void SplineCharacter::Awake() {
     _animator = GetGameObject().GetComponentInChildren<engine::Animator>();
+}
+
+void SplineCharacter::PrefetchForJoin() const {
+    engine::Prefetch(this, (sizeof(SplineCharacter) + 63) / 64);
+    engine::Prefetch(&GetGameObject(), 3);
+    splineController.Prefetch(3);
+    modelTransform.Prefetch(3);
+    _animator.Prefetch(3);
+    OnRemove.Prefetch();
 }
 
 void SplineCharacter::Update() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/prefetch.h"
 
 namespace engine {
 
@@ -54,6 +55,10 @@ public:
         State& s = *state_;
         for (std::size_t i = s.entries.size(); i-- > 0;) s.Remove(i);
     }
+
+    // Asks the processor to fetch the listener list, for code about to subscribe to the
+    // events of many objects that may be cold in memory.
+    void Prefetch() const { engine::Prefetch(state_.get()); }
 
     bool IsNull() const { return ListenerCount() == 0; }
     explicit operator bool() const { return !IsNull(); }

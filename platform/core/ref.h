@@ -3,12 +3,14 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
 
 #include "platform/core/object.h"
+#include "platform/core/prefetch.h"
 
 namespace engine {
 
@@ -40,6 +42,13 @@ public:
 
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
+
+    // Asks the processor to fetch the handle's token and the first `lines` cache lines of the
+    // object, without reading either: harmless whether the object still lives or not.
+    void Prefetch(std::size_t lines = 1) const {
+        engine::Prefetch(token_.get());
+        engine::Prefetch(ptr_, lines);
+    }
 
     void Reset() {
         token_.reset();
