@@ -39,11 +39,11 @@ void SplineCharacter::Awake() {
 }
 
 void SplineCharacter::PrefetchForJoin() const {
-    engine::Prefetch(this, (sizeof(SplineCharacter) + 63) / 64);
-    engine::Prefetch(&GetGameObject(), 3);
-    splineController.Prefetch(3);
-    modelTransform.Prefetch(3);
-    _animator.Prefetch(3);
+    engine::PrefetchObject(this);
+    engine::PrefetchObject(&GetGameObject());
+    splineController.Prefetch();
+    modelTransform.Prefetch();
+    _animator.Prefetch();
     OnRemove.Prefetch();
 }
 

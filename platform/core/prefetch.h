@@ -19,4 +19,10 @@ inline void Prefetch(const void* address, std::size_t lines = 1) {
 #endif
 }
 
+// Asks for every cache line of `*object`; nothing for null.
+template <class T>
+void PrefetchObject(const T* object) {
+    Prefetch(object, (sizeof(T) + 63) / 64);
+}
+
 }  // namespace engine

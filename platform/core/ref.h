@@ -3,7 +3,6 @@
 #pragma once
 
 #include <concepts>
-#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,11 +42,11 @@ public:
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
 
-    // Asks the processor to fetch the handle's token and the first `lines` cache lines of the
-    // object, without reading either: harmless whether the object still lives or not.
-    void Prefetch(std::size_t lines = 1) const {
+    // Asks the processor to fetch the handle's token and the object, without reading either:
+    // harmless whether the object still lives or not.
+    void Prefetch() const {
         engine::Prefetch(token_.get());
-        engine::Prefetch(ptr_, lines);
+        engine::PrefetchObject(ptr_);
     }
 
     void Reset() {

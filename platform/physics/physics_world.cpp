@@ -338,9 +338,8 @@ void PhysicsWorld::Step(float dt) {
 // colliders a few places ahead are fetched in three waves, each reading only pointers that
 // the wave before brought in, so that those waits overlap instead of adding up.
 void PhysicsWorld::PrefetchForSync(std::size_t i) const {
-    constexpr std::size_t kBindingLines = (sizeof(ColliderBinding) + 63) / 64;
     const std::size_t n = colliders_.size();
-    if (i + 8 < n) Prefetch(colliders_[i + 8], kBindingLines);
+    if (i + 8 < n) PrefetchObject(colliders_[i + 8]);
     if (i + 4 < n) {
         const ColliderBinding& b = *colliders_[i + 4];
         Prefetch(&b.owner, 3);
