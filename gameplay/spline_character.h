@@ -57,8 +57,8 @@ public:
     void Collect();
 
     // Asks the processor for the parts of this member that joining a crowd reads (itself, its
-    // object, follower, model and animator), so that a member that waited long (cold in
-    // memory) costs one wait on memory instead of one per part.
+    // object, follower, model, animator and OnRemove's listener list), so that a member that
+    // waited long (cold in memory) costs one wait on memory instead of one per part.
     void PrefetchForJoin() const;
 
     // The slot's place along this member's own spline, counting at most one spline between
