@@ -113,14 +113,13 @@ void ForEachColliderBelow(GameObject& object, const F& fn) {
 namespace {
 // How far ahead of a moving collider the broadphase tree's box for it reaches, in halves of
 // its size, in the direction it moves: here a whole size. A member at crowd speed then stays
-// inside its box for about eighteen steps instead of being taken out of the tree and put back
-// every few. Only the broadphase's candidate pairs grow; contacts are still decided on the
-// shapes. (Reaching further makes every re-insertion's query meet more boxes and costs more
-// than it saves.)
+// inside its box for about eighteen steps instead of having it renewed every few. Only the
+// broadphase's candidate pairs grow; contacts are still decided on the shapes. (Reaching
+// further makes every renewal's search meet more boxes and costs more than it saves.)
 constexpr float kBroadphasePrediction = 2.0f;
-// The share of the tree's leaves, in percent, that its incremental optimisation revisits at
-// each step, so that a large tree is kept in as good a shape as a small one (Bullet's default
-// is a fixed single pass per step whatever the size).
+// The share of the shared tree's leaves, in percent, that its incremental optimisation
+// revisits at each step, so that a large tree is kept in as good a shape as a small one
+// (Bullet's default is a fixed single pass per step whatever the size).
 constexpr int kTreeOptimisePercent = 1;
 }  // namespace
 
@@ -164,8 +163,8 @@ void BulletWorld::updateAabbs() {
 PhysicsWorld::PhysicsWorld()
     : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-    broadphase_.m_prediction = kBroadphasePrediction;
-    broadphase_.m_dupdates = kTreeOptimisePercent;
+    broadphase_.SetPrediction(kBroadphasePrediction);
+    broadphase_.SetOptimisePercent(kTreeOptimisePercent);
     world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
@@ -350,8 +349,7 @@ void PhysicsWorld::PrefetchForSync(std::size_t i) const {
     if (i + 2 < n) {
         const ColliderBinding& b = *colliders_[i + 2];
         if (b.info.object) Prefetch(b.info.object->Parent(), 3);
-        if (const btBroadphaseProxy* proxy = b.object.getBroadphaseHandle())
-            Prefetch(static_cast<const btDbvtProxy*>(proxy)->leaf);
+        Prefetch(LayeredBroadphase::EntryOf(b.object.getBroadphaseHandle()));
     }
 }
 

@@ -14,10 +14,12 @@
 // Bullet, and a collider that moved has its broadphase box updated there and then. One that
 // stays put is not touched, and Bullet's broadphase moves it to its set of resting boxes.
 // Kinematic bodies cost nothing of their own; dynamic bodies are kept in a list of their own.
-// The broadphase is Bullet's dynamic AABB tree, which re-inserts a moving collider only when it
-// leaves its box there; that box reaches ahead in the direction of motion, so a collider at
-// crowd speed is re-inserted every so many steps, not at every one. The pair filter decides
-// on layers from the broadphase entries alone. Steady frames allocate nothing.
+// The broadphase (LayeredBroadphase) keeps Bullet's dynamic AABB trees, which re-insert a moving
+// collider only when it leaves its box there; that box reaches ahead in the direction of
+// motion, so a collider at crowd speed is re-inserted every so many steps, not at every one.
+// Colliders on layers that do not meet themselves (a crowd's members) have trees of their own
+// that their re-insertions do not search. The pair filter decides on layers from the
+// broadphase entries alone. Steady frames allocate nothing.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -32,6 +34,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layered_broadphase.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_contacts.h"
 
@@ -167,7 +170,7 @@ private:
 
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    LayeredBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     BulletWorld world_;
     PairFilter filter_;
