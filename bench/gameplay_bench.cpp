@@ -125,8 +125,9 @@ glm::vec3 PickupPlace(int i) {
 }
 
 // Members joining a running crowd of 30, as pickup animals do: made beforehand (waiting,
-// disabled), then each taken in by AddCharacter. Only the joins are timed.
-void JoinRounds(benchmark::State& state, int joining, int roundsPerIteration) {
+// disabled), then each taken in by AddCharacter. Only the joins are timed. With `others`, that
+// many more animals wait in the level and do not join.
+void JoinRounds(benchmark::State& state, int joining, int roundsPerIteration, int others = 0) {
     for (auto _ : state) {
         for (int round = 0; round < roundsPerIteration; ++round) {
             state.PauseTiming();
@@ -134,15 +135,19 @@ void JoinRounds(benchmark::State& state, int joining, int roundsPerIteration) {
             crowd->RunAll();
             std::vector<gameplay::SplineCharacter*> animals;
             engine::World& world = crowd->Runtime().GetWorld();
-            engine::GameObject& pickup = world.CreateObject("Pickup");
-            for (int i = 0; i < joining; ++i) {
-                engine::GameObject& a = pickup.AdoptChild(MakeMember("Animal", true));
-                a.GetTransform().SetLocalPosition(PickupPlace(i));
-                auto* member = a.GetComponent<gameplay::SplineCharacter>();
-                member->SetEnabled(false);
-                member->splineController->SetEnabled(false);
-                animals.push_back(member);
-            }
+            auto wait = [&](engine::GameObject& pickup, int count, glm::vec3 offset) {
+                for (int i = 0; i < count; ++i) {
+                    engine::GameObject& a = pickup.AdoptChild(MakeMember("Animal", true));
+                    a.GetTransform().SetLocalPosition(PickupPlace(i) + offset);
+                    auto* member = a.GetComponent<gameplay::SplineCharacter>();
+                    member->SetEnabled(false);
+                    member->splineController->SetEnabled(false);
+                    animals.push_back(member);
+                }
+            };
+            wait(world.CreateObject("Pickup"), joining, glm::vec3(0.0f));
+            wait(world.CreateObject("Elsewhere"), others, glm::vec3(0.0f, 0.0f, 500.0f));
+            animals.resize(joining);
             crowd->Runtime().Step(kStep);  // the animals' first frame: they wait
             gameplay::PlayerSplineController& controller = crowd->Controller();
             state.ResumeTiming();
@@ -160,6 +165,16 @@ void BM_AddCharacterAt10k(benchmark::State& s) { JoinRounds(s, 10000, 1); }
 void BM_AddCharacterAt10k_Baseline(benchmark::State& s) { JoinRounds(s, 1000, 10); }
 BENCHMARK(BM_AddCharacterAt10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddCharacterAt10k_Baseline)->Unit(benchmark::kMillisecond);
+
+// The same joins in levels of equal size: 10,000 animals wait in both, and 10,000 or 1,000 of
+// them join. The 1,000 above were made just before they join and all fit in the processor's
+// cache, the 10,000 do not (a member takes about 5 KB); here both join from memory, as a
+// pickup's animals do after seconds of play, so that the ratio shows how the joins themselves
+// grow with their number.
+void BM_AddCharacterInLevelOf10k(benchmark::State& s) { JoinRounds(s, 10000, 1); }
+void BM_AddCharacterInLevelOf10k_Baseline(benchmark::State& s) { JoinRounds(s, 1000, 10, 9000); }
+BENCHMARK(BM_AddCharacterInLevelOf10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddCharacterInLevelOf10k_Baseline)->Unit(benchmark::kMillisecond);
 
 // 1,000 waiting members joining a running crowd of `crowdSize` (without bodies, so that the
 // untimed frames between rounds stay short). After each round they leave again and are
