@@ -4,7 +4,7 @@
 namespace engine {
 
 namespace {
-// The margin every re-inserted box gets on all sides, as in Bullet's tree broadphase.
+// The margin every renewed box gets on all sides, as in Bullet's tree broadphase.
 constexpr btScalar kMargin = 0.05f;
 // A tree of its own layers (of this many leaves or more) is rebuilt from scratch once half its
 // leaves or more were newly placed (made, or moved far) since its last rebuild, or once its
