@@ -194,12 +194,16 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (const std::unique_ptr<Tree>& tree : trees_) {
         btDbvt& dbvt = tree->dbvt;
-        if (!tree->selfless) {
+        const bool counted = tree->selfless && dbvt.m_leaves >= kRebuildMinLeaves;
+        const bool rebuild = counted && (tree->placed * 2 >= dbvt.m_leaves ||
+                                         tree->refitted >= kRefitTurnover * dbvt.m_leaves);
+        if (!tree->selfless)
             dbvt.optimizeIncremental(1 + dbvt.m_leaves * optimisePercent_ / 100);
-        } else if (dbvt.m_leaves >= kRebuildMinLeaves &&
-                   (tree->placed * 2 >= dbvt.m_leaves ||
-                    tree->refitted >= kRefitTurnover * dbvt.m_leaves)) {
+        else if (rebuild)
             dbvt.optimizeTopDown(kBottomUpLeaves);
+        // The counts matter only to a tree of its own layers large enough to be rebuilt;
+        // elsewhere they start again at every step, so that they never run over.
+        if (rebuild || !counted) {
             tree->placed = 0;
             tree->refitted = 0;
         }
