@@ -12,14 +12,14 @@
 // Cost per step: every registered collider is visited once (its world pose is composed from
 // the local poses and compared with the last one); only colliders that moved or changed reach
 // Bullet, and a collider that moved has its broadphase box updated there and then. One that
-// stays put is not touched, and Bullet's broadphase moves it to its set of resting boxes.
-// Kinematic bodies cost nothing of their own; dynamic bodies are kept in a list of their own.
+// stays put is not touched. Kinematic bodies cost nothing of their own; dynamic bodies are kept
+// in a list of their own.
 // The broadphase (LayeredBroadphase) keeps Bullet's dynamic AABB trees, which re-insert a moving
 // collider only when it leaves its box there; that box reaches ahead in the direction of
 // motion, so a collider at crowd speed is re-inserted every so many steps, not at every one.
-// Colliders on layers that do not meet themselves (a crowd's members) have trees of their own
-// that their re-insertions do not search. The pair filter decides on layers from the
-// broadphase entries alone. Steady frames allocate nothing.
+// Colliders on layers that do not meet themselves (a crowd's members) have trees of their own,
+// which refit a moved box in place and which their own moves never search. The pair filter
+// decides on layers from the broadphase entries alone. Steady frames allocate nothing.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
