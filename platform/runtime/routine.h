@@ -9,7 +9,7 @@
 //   StartRoutine(Blink());
 #pragma once
 
-#include <coroutine>
+#include "platform/runtime/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

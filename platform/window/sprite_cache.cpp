@@ -1,7 +1,7 @@
 // PNG sprites as textures.
 #include "platform/window/sprite_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl/gl_api.h"
 #include <stb_image.h>
 
 #include "platform/log/log.h"

@@ -2,7 +2,7 @@
 #include "platform/window/window.h"
 
 // libepoxy before any SDL header that could bring in GL declarations.
-#include <epoxy/gl.h>
+#include "platform/window/gl/gl_api.h"
 
 #include <SDL.h>
 
