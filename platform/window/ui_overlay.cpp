@@ -117,7 +117,8 @@ UiOverlay::UiOverlay(glm::ivec2 contentSize, const std::filesystem::path& assets
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     fonts_ = std::make_unique<UiFonts>(*io.Fonts, assetsRoot);
-    if (!ImGui_ImplOpenGL3_Init(gl::kImGuiShaderVersion) || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+    if (!ImGui_ImplOpenGL3_Init(gl::kImGuiShaderVersion) ||
+        !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         ImGui::DestroyContext();
         throw std::runtime_error("the 2D layer cannot start on this OpenGL driver");
     }

@@ -156,7 +156,7 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
-    glClearDepth(1.0);
+    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) {
         meshes_.EndFrame();
