@@ -80,3 +80,6 @@ target_include_directories(web_imgui SYSTEM PUBLIC ${web_imgui} ${web_imgui}/bac
 target_compile_definitions(web_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
 target_link_libraries(web_imgui PRIVATE SDL2::SDL2)
 add_library(PkgConfig::IMGUI ALIAS web_imgui)
+
+# What the browser's C++ library lacks, supplied under the standard names in every file.
+add_compile_options(-include ${PROJECT_SOURCE_DIR}/platform/core/web_std.h)
