@@ -119,6 +119,26 @@ CollectorServer::CollectorServer(const std::string& certFile, const std::string&
 
 CollectorServer::~CollectorServer() { Stop(); }
 
+void CollectorServer::AllowOrigins(std::vector<std::string> origins) {
+    allowedOrigins_ = std::move(origins);
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (origin.empty() || std::find(allowedOrigins_.begin(), allowedOrigins_.end(), origin) ==
+                                  allowedOrigins_.end())
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_header("Vary", "Origin");
+        if (req.method != "OPTIONS" || !req.has_header("Access-Control-Request-Method"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        // The preflight of a cross-origin POST with a JSON body.
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
+
 bool CollectorServer::IsValid() const { return server_->is_valid(); }
 
 int CollectorServer::Bind(const std::string& host, int port) {
