@@ -65,13 +65,12 @@ struct HttpClient::Impl {
     }
 
     static void OnDone(emscripten_fetch_t* fetch) {
+        // A fetch that CancelAll closes reports its abort here, from inside the close.
         auto* t = static_cast<Transfer*>(fetch->userData);
+        if (!t) return;
         Impl* self = t->owner;
         TransferPtr owned = self->TakeActive(t);
-        if (!owned) {
-            emscripten_fetch_close(fetch);
-            return;
-        }
+        if (!owned) return;
         HttpResult r;
         r.status = fetch->status;
         if (fetch->status == 0) {
@@ -115,7 +114,11 @@ struct HttpClient::Impl {
         attr.userData = t.get();
         Transfer* raw = t.get();
         active.push_back(std::move(t));
-        raw->fetch = emscripten_fetch(&attr, raw->request.url.c_str());
+        emscripten_fetch_t* fetch = emscripten_fetch(&attr, raw->request.url.c_str());
+        // A request the browser refuses at once has finished already (and left `active`).
+        if (std::any_of(active.begin(), active.end(),
+                        [raw](const TransferPtr& p) { return p.get() == raw; }))
+            raw->fetch = fetch;
     }
 
     void StartWaiting() {
@@ -147,8 +150,11 @@ struct HttpClient::Impl {
         std::vector<TransferPtr> running;
         running.swap(active);
         for (TransferPtr& t : running) {
-            // Closing an unfinished fetch aborts it; its callbacks no longer come.
-            if (t->fetch) emscripten_fetch_close(t->fetch);
+            // Closing an unfinished fetch aborts it; the abort it reports is ignored.
+            if (t->fetch) {
+                t->fetch->userData = nullptr;
+                emscripten_fetch_close(t->fetch);
+            }
             t->fetch = nullptr;
             Finish(std::move(t), TransportError("cancelled"));
         }
