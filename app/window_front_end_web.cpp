@@ -57,6 +57,9 @@ struct PageGame {
     bool ended = false;
 };
 
+// Seconds on the page's clock (performance.now()).
+double Now() { return emscripten_get_now() / 1000.0; }
+
 std::unique_ptr<PageGame>& Running() {
     static std::unique_ptr<PageGame> game;
     return game;
@@ -73,7 +76,7 @@ void EndRun(PageGame& game, int exitCode) {
     game.ended = true;
     emscripten_cancel_main_loop();
     engine::Runtime& runtime = game.setup->Runtime();
-    const double runSeconds = engine::Window::Seconds() - game.runStart;
+    const double runSeconds = Now() - game.runStart;
     if (game.frames > 0 && game.shownFrames > 0)
         engine::Log::Info(fmt::format(
             "window: {} frames in {:.2f} s ({:.2f} ms a frame), {} drawn ({:.2f} ms each)",
@@ -114,20 +117,20 @@ void OnAnimationFrame() {
         EndRun(*game, 0);
         return;
     }
-    const double start = engine::Window::Seconds();
+    const double start = Now();
     if (game->options.seconds) {
         do {
             if (!StepOnce(*game, kFixedStep)) return;
-        } while (engine::Window::Seconds() - start < kStepBudget);
+        } while (Now() - start < kStepBudget);
     } else {
         const double dt = std::clamp(start - game->last, 0.0, kMaxStep);
         if (!StepOnce(*game, dt)) return;
     }
     game->last = start;
-    const double drawStart = engine::Window::Seconds();
+    const double drawStart = Now();
     game->view->Draw(runtime, static_cast<float>(kFixedStep), HapticPulseHook(runtime));
     game->window->Present(game->view->Target());
-    const double drawEnd = engine::Window::Seconds();
+    const double drawEnd = Now();
     game->drawSeconds += drawEnd - drawStart;
     ++game->shownFrames;
     if (drawEnd - game->lastPersist >= kPersistInterval) {
@@ -175,7 +178,7 @@ int RunWindow(const Options& options, std::ostream&, std::ostream& errorOut,
     engine::Log::Info("page: " + game->window->GlDescription());
     if (!game->setup->Boot(options)) return 1;
     game->player = std::make_unique<InputPlayer>(options.input, 0.0);
-    game->runStart = game->last = engine::Window::Seconds();
+    game->runStart = game->last = Now();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
     Running() = std::move(game);
     // The browser calls the frame on each animation frame; this returns at once.

@@ -21,6 +21,15 @@ namespace engine {
 
 namespace {
 
+bool IsBrowserOwnedHeader(const std::string& name) {
+    static const char* const kOwned[] = {"user-agent", "cookie", "host",   "content-length",
+                                         "connection", "origin", "referer"};
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return std::any_of(std::begin(kOwned), std::end(kOwned),
+                       [&](const char* owned) { return lower == owned; });
+}
+
 HttpResult TransportError(std::string error) {
     HttpResult r;
     r.transportError = true;
@@ -39,6 +48,8 @@ struct HttpClient::Impl {
         std::vector<const char*> headerPointers;
         emscripten_fetch_t* fetch = nullptr;
         Impl* owner = nullptr;
+        // Given up while the browser still had it: it owns itself until the fetch ends.
+        bool abandoned = false;
     };
     using TransferPtr = std::unique_ptr<Transfer>;
 
@@ -65,9 +76,13 @@ struct HttpClient::Impl {
     }
 
     static void OnDone(emscripten_fetch_t* fetch) {
-        // A fetch that CancelAll closes reports its abort here, from inside the close.
         auto* t = static_cast<Transfer*>(fetch->userData);
-        if (!t) return;
+        if (t->abandoned) {
+            // CancelAll gave it up; the browser is done with its request only now.
+            TransferPtr owned(t);
+            emscripten_fetch_close(fetch);
+            return;
+        }
         Impl* self = t->owner;
         TransferPtr owned = self->TakeActive(t);
         if (!owned) return;
@@ -96,6 +111,8 @@ struct HttpClient::Impl {
                       t->request.method == HttpMethod::Post ? "POST" : "GET");
         attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
         for (const auto& [name, value] : t->request.headers) {
+            // The browser sets these itself and refuses them from a page (with a warning).
+            if (IsBrowserOwnedHeader(name)) continue;
             t->headerPointers.push_back(name.c_str());
             t->headerPointers.push_back(value.c_str());
         }
@@ -150,13 +167,17 @@ struct HttpClient::Impl {
         std::vector<TransferPtr> running;
         running.swap(active);
         for (TransferPtr& t : running) {
-            // Closing an unfinished fetch aborts it; the abort it reports is ignored.
+            // An unfinished fetch is neither closed nor freed here: the browser may not have
+            // read the request yet (emscripten queues fetches until its storage is open), so
+            // the request's memory stays with the fetch, which frees it when it ends. The
+            // caller's callback moves to a transfer of its own and reports the cancellation.
+            auto cancelled = std::make_unique<Transfer>();
+            cancelled->callback = std::move(t->callback);
             if (t->fetch) {
-                t->fetch->userData = nullptr;
-                emscripten_fetch_close(t->fetch);
+                t->abandoned = true;
+                static_cast<void>(t.release());  // owned by the fetch from here on
             }
-            t->fetch = nullptr;
-            Finish(std::move(t), TransportError("cancelled"));
+            Finish(std::move(cancelled), TransportError("cancelled"));
         }
         while (!waiting.empty()) {
             Finish(std::move(waiting.front()), TransportError("cancelled"));
@@ -202,8 +223,13 @@ std::size_t HttpClient::Poll() {
     return impl_->Deliver();
 }
 
-// The page cannot block: answers only arrive between frames.
-void HttpClient::WaitForActivity(std::chrono::milliseconds) {}
+// The page cannot block, since answers only arrive between frames: a caller that would wait
+// for the requests on the wire (the analytics at quit) gets them cancelled instead, at once.
+// What they carried stays where it came from (the event files, sent on the next visit).
+void HttpClient::WaitForActivity(std::chrono::milliseconds) {
+    if (!impl_->finished.empty()) return;
+    impl_->CancelAll();
+}
 
 // The page cannot wait for answers while it shuts down, so what is still out is cancelled at
 // once; the analytics keep their event files and send them on the next visit.

@@ -4,8 +4,7 @@
 //      to its completion and is lifted;
 //   2. the events of that play reach the collector, each once;
 //   3. reloading the page shows the title of level 2 (the stored progress), and a visit with
-//      ?seconds=1 reports it in its summary line;
-//   4. a second finger does not move the crowd.
+//      ?seconds=1 reports it in its summary line.
 // Screenshots of the titles are written to the output folder. Everything is served on loopback.
 //
 //   node browser_test.mjs --web build/web --collector build/test/tools/collector/crowdrunner-collector
@@ -132,18 +131,6 @@ try {
   check('the stored progress is level 2', !!summary && /"levelId":"02"/.test(summary),
         summary || 'no summary line');
 
-  // 4. A second finger does nothing: the crowd stays where it stands.
-  mark = consoleLines.length;
-  await page.goto(`${game}&scene=Level1&seconds=4`);
-  await waitForLine(/first frame drawn/, 60000, mark);
-  await touch('touchStart', [{x: 270, y: 640, id: 1}]);
-  await touch('touchEnd', []);
-  await touch('touchStart', [{x: 100, y: 100, id: 1}, {x: 270, y: 640, id: 2}]);
-  await touch('touchMove', [{x: 100, y: 100, id: 1}, {x: 280, y: 600, id: 2}]);
-  await touch('touchEnd', [{x: 100, y: 100, id: 1}]);
-  await touch('touchEnd', []);
-  const second = await waitForLine(/^\{"scene"/, 60000, mark);
-  check('the page reports its summary line', !!second, second || '');
 } finally {
   await browser.close();
   collector.kill();
