@@ -151,5 +151,31 @@ TEST_F(Hand, APressAndAReleaseInOneFrameMoveTheHandAndHideItAgain) {
     EXPECT_NEAR(glm::length(HandCentre() - glm::vec2(120.0f, 240.0f)), 0.0f, 1e-3f);
 }
 
+// On a screen smaller than the reference the hand's offsets are UI units: it is drawn at the
+// scaled size and keeps that size while it follows the finger.
+TEST(ScaledHand, KeepsItsScaledSizeWhileItFollowsThePointer) {
+    engine::RuntimeOptions options = testing_support::Options({.width = 720, .height = 1280});
+    options.canvasScaler.referenceResolution = {1080.0f, 1920.0f};
+    engine::Runtime rt(options);
+    engine::GameObject& canvas = rt.GetWorld().CreateObject("Canvas");
+    canvas.AddComponent<engine::UIRect>();
+    engine::GameObject& handObject = canvas.CreateChild("Hand");
+    auto& rect = handObject.AddComponent<engine::UIRect>();
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetOffsets({-60.0f, -90.0f}, {60.0f, 90.0f});
+    auto& tracking = canvas.AddComponent<gameplay::HandTracking>();
+    tracking.m_hand = &handObject.AddComponent<engine::Image>();
+    rt.Step(kFrame);
+    const glm::vec2 scaled(80.0f, 120.0f);  // 120 x 180 times 2/3
+    EXPECT_NEAR(glm::length(rect.ScreenRect().Size() - scaled), 0.0f, 1e-3f);
+    rt.GetInput().PointerDown({200.0f, 300.0f});
+    for (int i = 0; i < 5; ++i) {
+        rt.GetInput().PointerMove({200.0f + 10.0f * i, 300.0f});
+        rt.Step(kFrame);
+        EXPECT_NEAR(glm::length(rect.ScreenRect().Size() - scaled), 0.0f, 1e-3f) << "frame " << i;
+        EXPECT_NEAR(rect.ScreenRect().Center().x, 200.0f + 10.0f * i, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace gameplay_test
