@@ -280,13 +280,21 @@ bool PlayerSplineController::SessionInPlay() const {
 void PlayerSplineController::Update() {
     if (_finished || !setUp_) return;
     if (_delayDelta < delay) _delayDelta += engine::Time().DeltaTime();
+    // The game's finger only: a press that a UI element or a dialog took is not read here.
     const engine::Input& input = engine::GetInput();
-    if (input.GetMouseButtonDown(0) && delay <= _delayDelta && SessionInPlay()) {
-        StartMove();
-    } else if (input.GetMouseButtonUp(0)) {
-        if (startRoutine_ != 0) StopRoutine(startRoutine_);
-        StopCharacters();
-    }
+    const bool down = input.GetMouseButtonDown(0);
+    const bool up = input.GetMouseButtonUp(0);
+    // With both edges in one frame, the button's state at its end tells their order: still
+    // held, the release ended an earlier press; not held, the new press was released at once.
+    const bool releaseFirst = up && (!down || input.GetMouseButton(0));
+    if (releaseFirst) Stop();
+    if (down && delay <= _delayDelta && SessionInPlay()) StartMove();
+    if (up && !releaseFirst) Stop();
+}
+
+void PlayerSplineController::Stop() {
+    if (startRoutine_ != 0) StopRoutine(startRoutine_);
+    StopCharacters();
 }
 
 void PlayerSplineController::StartMove() {

@@ -11,7 +11,10 @@
 // The tap input steps earlier in the frame (GameScreenButton, execution order -1100), so the
 // press that starts the session is seen here in the same frame, in play, and runs the crowd. A
 // press that the tap input does not count (outside its band on the title, or while the debug
-// menu is open) leaves the session on the title and the crowd standing.
+// menu is open) leaves the session on the title and the crowd standing. The controller reads
+// the game's finger: a press on a button, an input field or a dialog belongs to the UI and is
+// neither a press nor a release here. A press released within the frame it began in starts and
+// stops the crowd in that frame, so the crowd stays standing.
 #pragma once
 
 #include <cstddef>
@@ -100,6 +103,7 @@ private:
     void AddBatch();
     void SortAvailableSpots();
     void StartMove();
+    void Stop();  // the start routine ends and the crowd stops
     engine::Routine C_SetVelocity(float speed);
     void StopCharacters();
     void ReachFinish();

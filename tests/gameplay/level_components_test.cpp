@@ -7,6 +7,7 @@
 #include "gameplay/hand_tracking.h"
 #include "gameplay/level.h"
 #include "gameplay/zoom_based_on_ratio.h"
+#include "platform/packages/rate_prompt.h"
 #include "platform/splines/track_mesh_generator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
@@ -149,6 +150,31 @@ TEST_F(Hand, APressAndAReleaseInOneFrameMoveTheHandAndHideItAgain) {
     Frame();
     EXPECT_FALSE(hand->Enabled());
     EXPECT_NEAR(glm::length(HandCentre() - glm::vec2(120.0f, 240.0f)), 0.0f, 1e-3f);
+}
+
+TEST_F(Hand, AFingerLiftedWhileADialogShowsHidesTheHand) {
+    engine::RatePromptConditions now{};
+    now.requireInternet = false;
+    rt.GetRatePrompt().Initialize("market://details?id=test", now,
+                                  {"Like the game?", "Rate", "", "Later", "Rate us."}, {});
+    // The finger is held through the win; the rating dialog opens over the level.
+    rt.GetInput().PointerDown({200.0f, 300.0f});
+    Frame();
+    ASSERT_TRUE(hand->Enabled());
+    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    for (int i = 0; i < 3; ++i) Frame();
+    rt.GetInput().PointerUp({200.0f, 300.0f});
+    Frame();
+    EXPECT_FALSE(hand->Enabled());
+    // Taps on the dialog never show the hand.
+    rt.GetInput().PointerDown({10.0f, 10.0f});
+    Frame();
+    EXPECT_FALSE(hand->Enabled());
+    rt.GetInput().PointerUp({10.0f, 10.0f});
+    Frame();
+    rt.GetRatePrompt().Answer(engine::RatePromptAnswer::Later);
+    Frame();
+    EXPECT_FALSE(hand->Enabled());
 }
 
 // On a screen smaller than the reference the hand's offsets are UI units: it is drawn at the
