@@ -51,15 +51,64 @@ int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Problems of a connection that may read but not write: the file, its folder (where the
+// journal or the WAL index must be made) or the file system refuses writes.
+bool IsRefusedWrite(int code) {
+    switch (code & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM: return true;
+        default: return false;
+    }
+}
+
 struct Failure {
     PreferenceFileProblem problem;
     std::string error;
+    // The file could not be written where it needed to be; a read-only connection may still
+    // read it.
+    bool refusedWrite = false;
 };
 
 Failure FromCode(sqlite3* db, int code, std::string_view what) {
     PreferenceFileProblem problem =
         IsTransient(code) ? PreferenceFileProblem::Unavailable : PreferenceFileProblem::Unusable;
-    return {problem, fmt::format("{}: {}", what, Describe(db, code))};
+    return {problem, fmt::format("{}: {}", what, Describe(db, code)), IsRefusedWrite(code)};
+}
+
+// How a connection reaches the file.
+enum class Access {
+    ReadWrite,
+    // Reads through SQLite's locks and journal: works where the WAL index exists or can be made.
+    ReadOnly,
+    // Reads the file as it lies, without locks or WAL index: for a folder where nothing can be
+    // made, and only when no WAL content waits to be read (it would be missed).
+    Immutable,
+};
+
+// A URI naming `file` for SQLite, with the characters that URIs reserve escaped.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(file, ec).string();
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20 || c >= 0x7f)
+            uri += fmt::format("%{:02X}", c);
+        else
+            uri += static_cast<char>(c);
+    }
+    uri += "?";
+    uri += query;
+    return uri;
+}
+
+// The WAL of `file` holds frames a reader must see (left by a run that ended without closing).
+bool HasWalContent(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    const auto size = std::filesystem::file_size(wal, ec);
+    return !ec && size > 0;
 }
 
 // A database this process may write can still refuse every write: a file whose header marks
@@ -206,51 +255,91 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesystem::path& file) {
-    OpenResult result;
-    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file));
-    auto fail = [&](Failure failure) {
-        result.problem = failure.problem;
-        result.error = std::move(failure.error);
-        return std::move(result);
+    struct Attempt {
+        OpenResult result;
+        bool refusedWrite = false;
+    };
+    auto attempt = [&file](Access access) {
+        Attempt out;
+        OpenResult& result = out.result;
+        std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file));
+        auto fail = [&](Failure failure) {
+            result.problem = failure.problem;
+            result.error = std::move(failure.error);
+            out.refusedWrite = failure.refusedWrite;
+            return std::move(out);
+        };
+
+        int rc = SQLITE_OK;
+        switch (access) {
+            case Access::ReadWrite:
+                rc = sqlite3_open_v2(file.c_str(), &store->db_,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                break;
+            case Access::ReadOnly:
+                rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READONLY, nullptr);
+                break;
+            case Access::Immutable:
+                rc = sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), &store->db_,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                break;
+        }
+        if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot open it"));
+        sqlite3_extended_result_codes(store->db_, 1);
+        sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
+        // Until the file has passed the checks, closing must not checkpoint a journal into it
+        // or delete the journal: a bad file is kept as it was found.
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        bool readOnly = sqlite3_db_readonly(store->db_, "main") == 1;
+        if (auto failure = CheckAndPrepare(store->db_, readOnly)) return fail(std::move(*failure));
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+        struct {
+            Statement& target;
+            const char* sql;
+        } statements[] = {
+            {store->set_,
+             "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {store->delete_, "DELETE FROM preferences WHERE key = ?1"},
+            {store->deleteAll_, "DELETE FROM preferences"},
+        };
+        for (auto& s : statements) {
+            sqlite3_stmt* raw = nullptr;
+            rc =
+                sqlite3_prepare_v3(store->db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+            if (rc != SQLITE_OK)
+                return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
+            s.target.reset(raw);
+        }
+
+        if (readOnly) {
+            result.problem = PreferenceFileProblem::ReadOnly;
+            result.error = "the file cannot be written";
+        }
+        store->CopyTo(store->cache_);
+        store->FindUndecodedKeys();
+        result.store = std::move(store);
+        return std::move(out);
     };
 
-    int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot open it"));
-    sqlite3_extended_result_codes(store->db_, 1);
-    sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
-    // Until the file has passed the checks, closing must not checkpoint a journal into it or
-    // delete the journal: a bad file is kept as it was found.
-    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    bool readOnly = sqlite3_db_readonly(store->db_, "main") == 1;
-    if (auto failure = CheckAndPrepare(store->db_, readOnly)) return fail(std::move(*failure));
-    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    struct {
-        Statement& target;
-        const char* sql;
-    } statements[] = {
-        {store->set_,
-         "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
-         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {store->delete_, "DELETE FROM preferences WHERE key = ?1"},
-        {store->deleteAll_, "DELETE FROM preferences"},
-    };
-    for (auto& s : statements) {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v3(store->db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
-        s.target.reset(raw);
+    Attempt readWrite = attempt(Access::ReadWrite);
+    if (!readWrite.refusedWrite) return std::move(readWrite.result);
+    // Something refused a write that reading and writing needs (a read-only folder, where the
+    // WAL index cannot be made, or a read-only mount). What is stored can still be read.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::move(readWrite.result);
+    Attempt reading = attempt(Access::ReadOnly);
+    if (!reading.result.store && reading.refusedWrite && !HasWalContent(file))
+        reading = attempt(Access::Immutable);
+    if (!reading.result.store) {
+        // A fault of the file itself outranks the refused write.
+        if (!reading.refusedWrite) return std::move(reading.result);
+        return std::move(readWrite.result);
     }
-
-    if (readOnly) {
-        result.problem = PreferenceFileProblem::ReadOnly;
-        result.error = "the file cannot be written";
-    }
-    store->CopyTo(store->cache_);
-    store->FindUndecodedKeys();
-    result.store = std::move(store);
-    return result;
+    reading.result.problem = PreferenceFileProblem::ReadOnly;
+    reading.result.error = "the file cannot be written (" + readWrite.result.error + ")";
+    return std::move(reading.result);
 }
 
 void SqlitePreferenceStore::ReportError(std::string_view action, std::string_view key) const {

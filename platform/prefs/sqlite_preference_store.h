@@ -45,7 +45,9 @@ public:
 
     // Opens the store in `file`, creating the file and its table when missing. Checks that
     // an existing file is a sound database (full integrity check) holding our table, and that
-    // a file this process may write accepts writes.
+    // a file this process may write accepts writes. A sound file that cannot be written, or
+    // whose folder refuses the files SQLite makes beside it (a read-only folder or mount), is
+    // opened for reading only: problem ReadOnly, with the store.
     static OpenResult Open(const std::filesystem::path& file);
 
     ~SqlitePreferenceStore() override;

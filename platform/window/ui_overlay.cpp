@@ -77,7 +77,12 @@ UiOverlay::UiOverlay(glm::ivec2 contentSize, const std::filesystem::path& assets
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    fonts_ = std::make_unique<UiFonts>(*io.Fonts, assetsRoot);
+    try {
+        fonts_ = std::make_unique<UiFonts>(*io.Fonts, assetsRoot);
+    } catch (...) {
+        ImGui::DestroyContext();
+        throw;
+    }
     if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         ImGui::DestroyContext();
         throw std::runtime_error("the 2D layer cannot start on this OpenGL driver");
