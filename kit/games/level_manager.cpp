@@ -7,6 +7,7 @@
 #include "kit/games/game.h"
 #include "kit/games/level_completion_record.h"
 #include "kit/games/level_id_format.h"
+#include "platform/app/test_pause.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/stored_count.h"
 #include "platform/runtime/engine.h"
@@ -71,6 +72,8 @@ void LevelManager::OnGameStart() {
 void LevelManager::HandleLevelCompleted() { LevelCompletionRecord::Record(Level()); }
 
 void LevelManager::HandleLevelCompletedEnd() {
+    // Crash tests stop here: the win's analytics counters are written, the level is not yet.
+    engine::PauseIfAsked("level-advance");
     if (useChapter) {
         SetChapter(engine::NextCount(Chapter()));
         if (Chapter() <= m_maxChapter) {

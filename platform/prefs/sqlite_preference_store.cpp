@@ -251,6 +251,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     set_.reset();
     delete_.reset();
     deleteAll_.reset();
+    stage_.reset();
+    unstage_.reset();
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -377,7 +379,9 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 }
 
 void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& value) {
+    NoteWrite();
     std::lock_guard lock(mutex_);
+    BeginIfNeeded();
     sqlite3_stmt* s = set_.get();
     ResetOnExit reset{s};
     BindKey(s, key);
@@ -396,7 +400,9 @@ void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& v
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    NoteWrite();
     std::lock_guard lock(mutex_);
+    BeginIfNeeded();
     sqlite3_stmt* s = delete_.get();
     ResetOnExit reset{s};
     BindKey(s, key);
@@ -406,7 +412,9 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+    NoteWrite();
     std::lock_guard lock(mutex_);
+    BeginIfNeeded();
     sqlite3_stmt* s = deleteAll_.get();
     ResetOnExit reset{s};
     if (sqlite3_step(s) != SQLITE_DONE)
@@ -414,6 +422,127 @@ void SqlitePreferenceStore::DeleteAll() {
                                sqlite3_errmsg(db_)));
     cache_.DeleteAll();
     undecodedKeys_.clear();
+}
+
+// ---- transactions ---------------------------------------------------------------------------
+
+void SqlitePreferenceStore::BeginIfNeeded() {
+    if (begun_ || !InTransaction()) return;
+    // IMMEDIATE: the write lock is taken now, so the commit at the end of the step cannot
+    // find the file busy.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        begun_ = true;
+    else
+        Log::Error(
+            fmt::format("Preference store {}: cannot begin a transaction: {}; the "
+                        "writes of this step are stored one by one",
+                        file_.string(), sqlite3_errmsg(db_)));
+}
+
+bool SqlitePreferenceStore::StoreTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!begun_) return true;
+    begun_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Log::Error(
+        fmt::format("Preference store {}: cannot store the values of this step: {}; "
+                    "they are kept for this run only",
+                    file_.string(), sqlite3_errmsg(db_)));
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+// ---- staged texts ---------------------------------------------------------------------------
+
+sqlite3_stmt* SqlitePreferenceStore::Prepared(Statement& statement, const char* sql) {
+    if (!statement) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+            SQLITE_OK) {
+            ReportError("prepare", sql);
+            return nullptr;
+        }
+        statement.reset(raw);
+    }
+    return statement.get();
+}
+
+bool SqlitePreferenceStore::HasStagedTable() const {
+    if (stagedTableMade_) return true;
+    std::vector<std::string> rows;
+    return Query(db_,
+                 "SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                 "name = 'staged_texts'",
+                 rows) == SQLITE_OK &&
+           !rows.empty();
+}
+
+std::optional<std::int64_t> SqlitePreferenceStore::StageText(std::string_view queue,
+                                                             std::string_view text) {
+    NoteWrite();
+    std::lock_guard lock(mutex_);
+    BeginIfNeeded();
+    if (!stagedTableMade_) {
+        if (sqlite3_exec(db_,
+                         "CREATE TABLE IF NOT EXISTS staged_texts (id INTEGER PRIMARY KEY, "
+                         "queue TEXT NOT NULL, text TEXT NOT NULL)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ReportError("stage a text of", queue);
+            return std::nullopt;
+        }
+        stagedTableMade_ = true;
+    }
+    sqlite3_stmt* s = Prepared(stage_, "INSERT INTO staged_texts (queue, text) VALUES (?1, ?2)");
+    if (!s) return std::nullopt;
+    ResetOnExit reset{s};
+    BindKey(s, queue);
+    sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+        ReportError("stage a text of", queue);
+        return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<StagedText> SqlitePreferenceStore::StagedTexts(std::string_view queue) const {
+    std::lock_guard lock(mutex_);
+    std::vector<StagedText> texts;
+    if (!HasStagedTable()) return texts;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, text FROM staged_texts WHERE queue = ?1 ORDER BY id",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        ReportError("read the staged texts of", queue);
+        return texts;
+    }
+    Statement s(raw);
+    BindKey(raw, queue);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        texts.push_back(StagedText{sqlite3_column_int64(raw, 0), ColumnText(raw, 1)});
+    if (rc != SQLITE_DONE) ReportError("read the staged texts of", queue);
+    return texts;
+}
+
+void SqlitePreferenceStore::RemoveStagedTexts(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    NoteWrite();
+    std::lock_guard lock(mutex_);
+    if (!HasStagedTable()) return;
+    BeginIfNeeded();
+    sqlite3_stmt* s = Prepared(unstage_, "DELETE FROM staged_texts WHERE id = ?1");
+    if (!s) return;
+    // One statement per id; outside a step they still go as one transaction.
+    const bool own = !begun_ && sqlite3_get_autocommit(db_) &&
+                     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (std::int64_t id : ids) {
+        ResetOnExit reset{s};
+        sqlite3_bind_int64(s, 1, id);
+        if (sqlite3_step(s) != SQLITE_DONE) ReportError("remove a staged text", std::to_string(id));
+    }
+    if (own && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ReportError("remove the staged texts", "*");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void SqlitePreferenceStore::FindUndecodedKeys() {
