@@ -195,9 +195,13 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
         doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
 
     // A text read as UTF-8 must be UTF-8 throughout; what lies past a bad byte is not read.
+    // pugixml does not look at the bytes, so where this first parse failed is where the markup
+    // of the whole text first fails.
+    const pugi::xml_parse_result whole = result;
     std::string byteFault;
+    std::size_t bad = std::string_view::npos;
     if (result.encoding == pugi::encoding_utf8) {
-        const std::size_t bad = FirstInvalidUtf8(text);
+        bad = FirstInvalidUtf8(text);
         if (bad != std::string_view::npos) {
             byteFault =
                 fmt::format("Invalid UTF-8 byte 0x{:02X} ({})",
@@ -249,10 +253,14 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
     }
 
     // The first fault in the text is the one reported: a reference fault lies in what parsed,
-    // so before a parse fault; a bad byte cut the text, so after both.
-    document.fault_ = !referenceFault.empty()                    ? referenceFault
-                      : !parseFault.empty() && byteFault.empty() ? parseFault
-                                                                 : byteFault;
+    // so before a parse fault. A bad byte cut the text: the parse fault stands when the whole
+    // text fails before that byte, else it comes from the cut.
+    const bool parseFaultFirst =
+        !parseFault.empty() &&
+        (byteFault.empty() || (!whole && static_cast<std::size_t>(whole.offset) < bad));
+    document.fault_ = !referenceFault.empty() ? referenceFault
+                      : parseFaultFirst       ? parseFault
+                                              : byteFault;
     if (!document.fault_.empty() && StartsWithUtf16Mark(text))
         document.fault_ = "The text begins with a UTF-16 byte-order mark but is not UTF-16 XML: " +
                           document.fault_;

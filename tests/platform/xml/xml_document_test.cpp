@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid UTF-8 byte 0xFF (line 1, column 44)", 2},
         FaultCase{"overlong UTF-8", "<r><String id=\"a\">\xC0\xAF</String></r>",
                   "Invalid UTF-8 byte 0xC0", 1},
+        FaultCase{"markup fault before a bad byte",
+                  "<r><String id=\"a\">A</Strin><String id=\"b\">\xFF</String></r>",
+                  "Start-end tags mismatch (line 1, column 22)", 1},
         FaultCase{"cut UTF-8 sequence", "<r><String id=\"a\">\xC3</String></r>",
                   "Invalid UTF-8 byte 0xC3", 1},
         // A UTF-16 byte-order mark before UTF-8 text.
