@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -29,8 +31,8 @@ std::string UsageText() {
                       game holds it, a second game on the same folder is refused
   --collector HOST[:PORT]
                       the analytics collector (HTTPS); without one the event files stay on disk
-  --ca-file PATH      trust the collector certificates in this file (certificates are always
-                      verified)
+  --ca-file PATH      trust the collector certificates in this file, PEM (certificates are
+                      always verified); a missing or unreadable file is refused at start
   --screenshot PATH   (window) write the last frame as a PNG when the run ends; the window
                       then runs on the fixed 1/60 s step as fast as it can draw
   --report-levels     play every level scene of the build (only NAME with --scene) from a
@@ -54,6 +56,30 @@ lost (members removed after car hits) and collected (members counted at the fini
 namespace {
 
 constexpr int kMaxScreenSide = 16384;
+
+// Why `path` cannot serve as the CA file: missing, not a file, unreadable, or holding no PEM
+// certificate. Nothing when it can. Every request of the run would fail on such a file, each
+// with the same TLS error, so it is refused before the game starts.
+std::optional<std::string> CaFileProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return "'" + path + "': no such file";
+    if (!std::filesystem::is_regular_file(status)) return "'" + path + "' is not a file";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "'" + path + "' cannot be read";
+    // A PEM certificate starts with this line; a bundle holds many. Read in pieces that
+    // overlap by the marker's length so that a marker across two pieces is found.
+    constexpr std::string_view kMarker = "-----BEGIN CERTIFICATE-----";
+    std::string window;
+    char piece[4096];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        window.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (window.find(kMarker) != std::string::npos) return std::nullopt;
+        window.erase(0, window.size() - std::min(window.size(), kMarker.size() - 1));
+    }
+    if (in.bad()) return "'" + path + "' cannot be read";
+    return "'" + path + "' holds no PEM certificate (\"" + std::string(kMarker) + "\")";
+}
 
 // "WxH" (or "WXH") with each side a whole number of pixels written in digits only, from 1 to
 // kMaxScreenSide; nothing for any other text.
@@ -150,6 +176,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshot = v;
         } else if (a == "--ca-file") {
             if (!value(v) || v.empty()) return fail("--ca-file needs a file");
+            if (auto problem = CaFileProblem(v)) return fail("--ca-file: " + *problem);
             o.caFile = v;
         } else {
             return fail("unknown option '" + a + "'");

@@ -30,6 +30,8 @@ std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose 
     engine::RuntimeOptions ro;
     ro.screenWidth = options.screenWidth;
     ro.screenHeight = options.screenHeight;
+    // The screens are laid out on the portrait reference and scale with the real screen.
+    ro.canvasScaler.referenceResolution = engine::kGameReferenceResolution;
 
     if (purpose == GamePurpose::Report) {
         setup->throwAwayFolder_ = MakeThrowAwayFolder();

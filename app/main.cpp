@@ -22,6 +22,12 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
+    // Every run needs the assets; without them each scene would only say that its own file
+    // is missing.
+    if (auto problem = engine::MissingAssetsProblem(engine::ExecutableFolder())) {
+        std::cerr << "crowdrunner: " << *problem << "\n";
+        return 1;
+    }
     if (parsed.options.checkScenes)
         return app::RunSceneCheck(engine::FindAssetsRoot(), std::cout, std::cerr);
     if (parsed.options.reportLevels) return app::RunLevelReport(parsed.options, std::cout);

@@ -12,6 +12,7 @@
 #include "platform/packages/rate_prompt.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/render/camera_brain.h"
 #include "platform/render/render_registry.h"
@@ -104,6 +105,9 @@ bool Runtime::Boot(int buildIndex) {
 }
 
 bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
+    // What the new scene's components store as they start lands together (within a frame,
+    // with the rest of the frame).
+    const PreferenceTransaction step(*prefs_);
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
         roots = scenes_.Build(scene);
@@ -123,6 +127,8 @@ bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
 
 void Runtime::Step(double realDelta) {
     if (shutDown_) return;
+    // What one frame stores lands together or not at all: a crash never leaves half a step.
+    const PreferenceTransaction step(*prefs_);
     time_.Advance(realDelta);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate(*this);
     world_.RunPendingStarts();

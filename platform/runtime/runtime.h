@@ -19,6 +19,7 @@
 #include "platform/runtime/service_slots.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween_engine.h"
+#include "platform/ui/canvas_scaler.h"
 
 namespace engine {
 
@@ -40,6 +41,8 @@ struct RuntimeOptions {
     bool inMemoryPreferences = false;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // How UI layouts follow the screen size; the default keeps one UI unit to one pixel.
+    CanvasScaler canvasScaler{};
 };
 
 class Runtime {

@@ -112,7 +112,10 @@ CollectorServer::CollectorServer(const std::string& certFile, const std::string&
         });
     if (log_) {
         server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            log_(req.method + " " + req.path + " " + std::to_string(res.status));
+            // A dropped repeat says so, so that a log shows how many there were.
+            const bool duplicate = res.status == 200 && res.body.starts_with("ok (duplicate");
+            log_(req.method + " " + req.path + " " + std::to_string(res.status) +
+                 (duplicate ? " duplicate" : ""));
         });
     }
 }

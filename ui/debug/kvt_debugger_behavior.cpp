@@ -40,6 +40,8 @@ void KVTDebuggerBehavior::Start() {
     Bind(m_enableFPS, [this] { EnableFPS(); });
     Bind(m_closeButton, [this] { Close(); });
 
+    ShowLevelRefused(false);
+
     SessionPort* session = Session();
     CurrentLevel = session ? session->Level() + 1 : 1;
     if (engine::InputField* field = m_textFieldLevel.Get()) {
@@ -62,17 +64,25 @@ void KVTDebuggerBehavior::ResetGame() {
     engine::Prefs().DeleteAll();
     SessionPort* session = Session();
     if (session) session->SetLevel(0);
-    if (!session || !session->ReloadGame())
+    if (!session || !session->LoadStoredLevel())
         engine::Log::Error(
             "KVTDebuggerBehavior::ResetGame: the preferences are erased, but there is no Game "
             "to reload the scene");
 }
 
 void KVTDebuggerBehavior::SwitchLevel() {
+    if (!fieldHoldsNumber_) {
+        engine::Log::Error(
+            "KVTDebuggerBehavior::SwitchLevel: the level field holds no whole number, type a "
+            "level of 1 or more");
+        ShowLevelRefused(true);
+        return;
+    }
     if (CurrentLevel < 1) {
         engine::Log::ErrorFormat(
             "KVTDebuggerBehavior::SwitchLevel: level {} refused, the first level is 1",
             CurrentLevel);
+        ShowLevelRefused(true);
         return;
     }
     SessionPort* session = Session();
@@ -82,7 +92,7 @@ void KVTDebuggerBehavior::SwitchLevel() {
         return;
     }
     session->SetLevel(CurrentLevel - 1);
-    session->ReloadGame();
+    session->LoadStoredLevel();
 }
 
 void KVTDebuggerBehavior::EnableFPS() {
@@ -102,7 +112,19 @@ void KVTDebuggerBehavior::EnableFPS() {
 }
 
 void KVTDebuggerBehavior::NewLevelWrite(const std::string& t) {
-    if (std::optional<int> level = WholeNumber(t)) CurrentLevel = *level;
+    std::optional<int> level = WholeNumber(t);
+    fieldHoldsNumber_ = level.has_value();
+    if (level) CurrentLevel = *level;
+    ShowLevelRefused(false);
+}
+
+bool KVTDebuggerBehavior::LevelRefusedShown() const {
+    engine::GameObject* message = m_levelRefused.Get();
+    return message && message->ActiveSelf();
+}
+
+void KVTDebuggerBehavior::ShowLevelRefused(bool shown) {
+    if (engine::GameObject* message = m_levelRefused.Get()) message->SetActive(shown);
 }
 
 void KVTDebuggerBehavior::Close() {
