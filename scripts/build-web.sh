@@ -25,8 +25,9 @@ export NODE_PATH=/usr/share/nodejs
 cache=$(./scripts/web-deps.sh)
 
 objects=build/web-objects
-emcmake cmake -S . -B "$objects" -DCMAKE_BUILD_TYPE=Release \
-  -DCROWDRUNNER_WEB_CACHE="$cache" >/dev/null
+# Batched sources (unity builds) keep the build short on small machines, as on the desktop.
+emcmake cmake -S . -B "$objects" -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 -DCROWDRUNNER_WEB_CACHE="$cache" >/dev/null
 cmake --build "$objects" -j"$(nproc)" --target crowdrunner
 
 out=build/web
