@@ -322,7 +322,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesys
         store->CopyTo(store->cache_);
         store->FindUndecodedKeys();
         result.store = std::move(store);
-        return std::move(out);
+        return out;
     };
 
     Attempt readWrite = attempt(Access::ReadWrite);
