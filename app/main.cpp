@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/balance.h"
+#include "app/balance_worker.h"
 #include "app/command_line.h"
 #include "app/headless.h"
 #include "app/level_report.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.checkScenes)
         return app::RunSceneCheck(engine::FindAssetsRoot(), std::cout, std::cerr);
+    if (parsed.options.balanceWorker) return app::RunBalanceWorker(std::cin, std::cout);
+    if (parsed.options.balance) return app::RunBalance(parsed.options, std::cout, std::cerr);
     if (parsed.options.reportLevels) return app::RunLevelReport(parsed.options, std::cout);
     if (!parsed.options.headless) return app::RunWindow(parsed.options, std::cout, std::cerr);
     return app::RunHeadless(parsed.options, std::cout);
