@@ -2,12 +2,14 @@
 // in headless runs). Positions are in pixels with the origin at the bottom-left corner.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
+#include "platform/input/input_event.h"
 #include "platform/input/key_code.h"
 
 namespace engine {
@@ -34,12 +36,19 @@ public:
 
     // Feeding, for front ends: events arrive before the frame that reports them.
     void SetScreenSize(int width, int height);
-    void PointerMove(glm::vec2 position) { pointer_ = position; }
+    void PointerMove(glm::vec2 position);
     void PointerDown(glm::vec2 position);
     void PointerUp(glm::vec2 position);
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
-    void TextInput(std::string_view utf8) { typed_.append(utf8); }
+    void TextInput(std::string_view utf8);
+    // Makes the feeding call that `event` describes.
+    void Feed(const InputEvent& event);
+    // Called with every feeding call above, before it takes effect (a recorder of the frames'
+    // input); an empty function stops it. Its owner clears it before it goes.
+    void SetFeedObserver(std::function<void(const InputEvent&)> observer) {
+        feedObserver_ = std::move(observer);
+    }
 
     // A modal overlay (a dialog over the scene) takes the pointer for the rest of this frame:
     // the button reads as neither pressed, held nor released until the frame ends. The
@@ -57,6 +66,7 @@ private:
     bool pointerBlocked_ = false;
     std::set<KeyCode> keysDown_, keysHeld_, keysUp_;
     std::string typed_;
+    std::function<void(const InputEvent&)> feedObserver_;
     int width_ = 1080;
     int height_ = 1920;
 };

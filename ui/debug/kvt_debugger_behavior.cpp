@@ -1,4 +1,4 @@
-// The debug menu: its open indicator and its four operations.
+// The debug menu: its open indicator and its operations.
 #include "ui/debug/kvt_debugger_behavior.h"
 
 #include <charconv>
@@ -30,6 +30,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 }  // namespace
 
 engine::Ref<KVTDebuggerBehavior> KVTDebuggerBehavior::instance_;
+engine::Event<> KVTDebuggerBehavior::SaveRecordingRequested;
 
 KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() { return instance_.Get(); }
 
@@ -39,6 +40,7 @@ void KVTDebuggerBehavior::Start() {
     Bind(m_buttonSwitchLevel, [this] { SwitchLevel(); });
     Bind(m_enableFPS, [this] { EnableFPS(); });
     Bind(m_closeButton, [this] { Close(); });
+    Bind(m_buttonSaveRecording, [this] { SaveRecording(); });
 
     SessionPort* session = Session();
     CurrentLevel = session ? session->Level() + 1 : 1;
@@ -103,6 +105,15 @@ void KVTDebuggerBehavior::EnableFPS() {
 
 void KVTDebuggerBehavior::NewLevelWrite(const std::string& t) {
     if (std::optional<int> level = WholeNumber(t)) CurrentLevel = *level;
+}
+
+void KVTDebuggerBehavior::SaveRecording() {
+    if (!SaveRecordingRequested) {
+        engine::Log::Warning(
+            "KVTDebuggerBehavior::SaveRecording: this run keeps no recording of the play");
+        return;
+    }
+    SaveRecordingRequested.Invoke();
 }
 
 void KVTDebuggerBehavior::Close() {
