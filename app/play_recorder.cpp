@@ -39,6 +39,7 @@ std::unique_ptr<PlayRecorder> PlayRecorder::Begin(const Options& options, std::o
     h.seed = kRunSeed;
     r->dataFolder_ = GameSetup::PlayDataFolder(options);
     h.prefs = ReadPreferenceFile(r->dataFolder_ / engine::kPreferenceFileName);
+    h.files = ReadStartFiles(r->dataFolder_);
     for (const char* name : kLocaleVariables) {
         const char* value = std::getenv(name);
         h.environment[name] = value ? std::optional<std::string>(value) : std::nullopt;

@@ -4,13 +4,18 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "platform/app/application.h"
+#include "platform/files/data_folder_lock.h"
 #include "platform/input/key_code.h"
+#include "platform/log/log.h"
 #include "platform/prefs/sqlite_preference_store.h"
+#include "platform/runtime/runtime.h"
 
 namespace app {
 
@@ -28,6 +33,55 @@ std::uint64_t Fnv(std::uint64_t h, const char* bytes, std::size_t n) {
         h *= kFnvPrime;
     }
     return h;
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(const std::string& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    return out;
+}
+
+std::optional<std::string> FromBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        std::uint32_t n = 0;
+        int pad = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = text[i + k];
+            const char* at = c == '=' ? nullptr : std::strchr(kBase64, c);
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+            } else if (!at || c == 0 || pad > 0) {
+                return std::nullopt;
+            }
+            n = (n << 6) | (at ? static_cast<std::uint32_t>(at - kBase64) : 0);
+        }
+        out += static_cast<char>((n >> 16) & 255);
+        if (pad < 2) out += static_cast<char>((n >> 8) & 255);
+        if (pad < 1) out += static_cast<char>(n & 255);
+    }
+    return out;
+}
+
+// A path inside the data folder: relative, without "..", not empty.
+bool IsInsidePath(const std::string& path) {
+    std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute()) return false;
+    for (const auto& part : p)
+        if (part == ".." || part == ".") return false;
+    return true;
 }
 
 Json EventJson(const InputEvent& e) {
@@ -169,6 +223,17 @@ std::optional<RecordingHeader> ParseHeader(const Json& j, std::string& why) {
             h.environment[it.key()] =
                 it.value().is_null() ? std::nullopt : std::optional(it.value().get<std::string>());
         if (!ParseClock(start.at("clock"), h.clock)) throw std::runtime_error("clock");
+        if (start.contains("files")) {
+            for (auto it = start["files"].begin(); it != start["files"].end(); ++it) {
+                std::optional<std::string> bytes = FromBase64(it.value().get<std::string>());
+                if (!bytes || !IsInsidePath(it.key())) {
+                    why = "its start file \"" + it.key() +
+                          "\" is not a path in the data folder with base64 contents";
+                    return std::nullopt;
+                }
+                h.files[it.key()] = std::move(*bytes);
+            }
+        }
         std::optional<PreferenceMap> prefs = ParsePreferences(start.at("prefs"), why);
         if (!prefs) return std::nullopt;
         h.prefs = std::move(*prefs);
@@ -214,6 +279,8 @@ std::string RecordingHeaderLine(const RecordingHeader& h) {
     for (const auto& [name, value] : h.environment)
         start["environment"][name] = value ? Json(*value) : Json();
     start["clock"] = h.clock;
+    start["files"] = Json::object();
+    for (const auto& [path, bytes] : h.files) start["files"][path] = ToBase64(bytes);
     j["start"] = std::move(start);
     return j.dump();
 }
@@ -362,6 +429,71 @@ std::string RecordingMismatch(const RecordingHeader& h, const BuildIdentity& cur
         if (!h.data.count(path))
             return fmt::format("the game data differ: assets/{} is new since the recording", path);
     return {};
+}
+
+std::map<std::string, std::string> ReadStartFiles(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    std::size_t total = 0;
+    std::error_code ec;
+    const std::string prefs = engine::kPreferenceFileName;
+    auto tooMuch = [&] {
+        engine::Log::Warning(fmt::format(
+            "The recording leaves out the files of the data folder {} (over {} entries or {} "
+            "MiB): "
+            "a replay starts without them",
+            folder.string(), kMaxStartFiles, kMaxStartFileBytes >> 20));
+        return std::map<std::string, std::string>();
+    };
+    std::size_t entries = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        // The game keeps its files at most one folder down; an odd data folder (a big tree,
+        // a system folder) is not walked through.
+        if (++entries > kMaxStartFiles) return tooMuch();
+        if (it.depth() >= 1) it.disable_recursion_pending();
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefs, 0) == 0 || name == engine::DataFolderLock::kLockFileName ||
+            name.rfind("recording-", 0) == 0)
+            continue;
+        // Files that report no size are left out: empty ones carry nothing, and files of
+        // system folders that report none may never end.
+        const std::uintmax_t size = it->file_size(ec);
+        if (ec || size == 0) {
+            ec.clear();
+            continue;
+        }
+        if (total + size > kMaxStartFileBytes) return tooMuch();
+        // A read error leaves the file out rather than stopping the game.
+        std::ifstream in(it->path(), std::ios::binary);
+        std::string bytes;
+        char buffer[1 << 14];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+            if (total + bytes.size() > kMaxStartFileBytes) return tooMuch();
+            if (!in) break;
+        }
+        if (in.bad()) continue;
+        total += bytes.size();
+        files[std::filesystem::relative(it->path(), folder, ec).generic_string()] =
+            std::move(bytes);
+    }
+    return files;
+}
+
+bool WriteStartFiles(const std::filesystem::path& folder,
+                     const std::map<std::string, std::string>& files) {
+    for (const auto& [path, bytes] : files) {
+        if (!IsInsidePath(path)) return false;
+        std::filesystem::path target = folder / path;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) return false;
+    }
+    return true;
 }
 
 PreferenceMap SnapshotPreferences(const engine::PreferenceStore& store) {

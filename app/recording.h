@@ -6,7 +6,8 @@
 //    "data":{"scenes/Level1.json":"fnv1a64:...", ...},
 //    "start":{"scene":"Level1","screen":[1080,1920],"seed":1,
 //             "prefs":{"level":{"int":2},"lang":{"string":"fr"},"best":{"float":3.5}},
-//             "environment":{"LANG":"C.UTF-8","LANGUAGE":null,...},"clock":[1700000000]}}
+//             "environment":{"LANG":"C.UTF-8","LANGUAGE":null,...},"clock":[1700000000],
+//             "files":{"KivAnalytics/events_1.jsonl":"<base64>"}}}
 //   {"dt":0.016666666666666666,"in":[["down",540,960],["up",540,960]]}
 //   {"dt":0.016666666666666666}
 //   ...
@@ -16,7 +17,8 @@
 // data it ran on (a hash of every file of the assets folder, by path), where it started (the
 // scene, or null for build index 0; the screen size; the random seed; every stored preference
 // and the locale variables that choose the system language; the wall-clock readings made
-// before the first frame). Then one line per frame: the frame's time step "dt" (seconds of
+// before the first frame; the other files of the data folder, such as analytics events not
+// yet sent, in base64). Then one line per frame: the frame's time step "dt" (seconds of
 // real time, as the runtime got it), the input fed before it ("in", in order; each item is
 // ["move"|"down"|"up",X,Y], ["key"|"keyup",NAME], ["text",UTF8] or ["screen",W,H]) and the
 // wall-clock readings made during it ("clock", Unix seconds). "in" and "clock" are left out
@@ -62,6 +64,9 @@ struct RecordingHeader {
     PreferenceMap prefs;
     std::map<std::string, std::optional<std::string>> environment;
     std::vector<std::int64_t> clock;
+    // The other files of the data folder at start (the analytics event files waiting to be
+    // sent, say), by path in the folder: their bytes.
+    std::map<std::string, std::string> files;
 };
 
 struct RecordedFrame {
@@ -109,6 +114,17 @@ std::string HashFile(const std::filesystem::path& file);
 // Empty when the recording was made by this build on this data; else one sentence that names
 // the first thing that differs.
 std::string RecordingMismatch(const RecordingHeader& header, const BuildIdentity& current);
+
+// The files of the data folder `folder` that a replay starts with: all but the preference
+// store, the folder's lock, saved recordings and empty files, in the folder and one level of
+// subfolders; none when there are more than kMaxStartFiles entries or kMaxStartFileBytes in
+// all (a warning says so). Files that cannot be read are left out.
+inline constexpr std::size_t kMaxStartFiles = 4096;
+inline constexpr std::size_t kMaxStartFileBytes = 16u << 20;
+std::map<std::string, std::string> ReadStartFiles(const std::filesystem::path& folder);
+// Writes them into `folder`; false when one cannot be written.
+bool WriteStartFiles(const std::filesystem::path& folder,
+                     const std::map<std::string, std::string>& files);
 
 // Every stored value of `store` (the persistent store or the in-memory one).
 PreferenceMap SnapshotPreferences(const engine::PreferenceStore& store);

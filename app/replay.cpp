@@ -172,6 +172,11 @@ int RunReplay(const Options& options, std::ostream& summaryOut, std::ostream& er
         }
     } removeOnExit{throwAway ? folder : std::filesystem::path()};
 
+    if (!WriteStartFiles(folder, recording.header.files)) {
+        errorOut << prefix << "the recorded data folder files cannot be written into "
+                 << folder.string() << std::endl;
+        return 1;
+    }
     if (!WritePreferences(folder / engine::kPreferenceFileName, recording.header.prefs)) {
         errorOut << prefix << "the recorded preferences cannot be written into " << folder.string()
                  << std::endl;
