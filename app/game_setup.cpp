@@ -37,6 +37,8 @@ std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose 
     ro.wallClockSeconds = std::move(wallClock);
     ro.screenWidth = options.screenWidth;
     ro.screenHeight = options.screenHeight;
+    // The screens are laid out on the portrait reference and scale with the real screen.
+    ro.canvasScaler.referenceResolution = engine::kGameReferenceResolution;
 
     if (purpose == GamePurpose::Report) {
         setup->throwAwayFolder_ = MakeThrowAwayFolder();

@@ -115,6 +115,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         recorder->AfterStep();
         ++frames;
         if (setup->StopOnFailedScene()) return 1;
+        if (hooks.afterStep) hooks.afterStep(runtime, *view, frames);
         // Screenshot runs show a frame now and then, so that the window follows the run
         // without slowing it; the pictured frame is drawn at the end.
         const double drawStart = engine::Window::Seconds();

@@ -12,8 +12,10 @@
 #include "app/command_line.h"
 
 namespace engine {
+class GameView;
+class Runtime;
 class Window;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -21,6 +23,9 @@ struct WindowRunHooks {
     // Called after each shown frame with the window and the number of frames so far (tests
     // close the window from here).
     std::function<void(engine::Window&, long frames)> afterFrame;
+    // Called after each frame's step, before it is shown, with the runtime and the view that
+    // draws it (tests draw and inspect frames of their own from here).
+    std::function<void(engine::Runtime&, engine::GameView&, long frames)> afterStep;
 };
 
 // Runs the game in a window; returns the process exit code. Without a display (or without

@@ -27,6 +27,16 @@ void AdditionalCharacter::Describe(engine::FieldVisitor& f) {
 }
 
 void AdditionalCharacter::OnLoaded(engine::LoadContext& context) {
+    // Checked before any animal is made.
+    if (animalCount < 0 || animalCount > kMaxAnimalCount)
+        throw engine::SceneDataError(
+            "animalCount",
+            fmt::format("a pickup holds 0 to {} animals (is {})", kMaxAnimalCount, animalCount));
+    if (!(addDelay >= 0.0f))
+        throw engine::SceneDataError(
+            "addDelay",
+            fmt::format("the time between two animals joining must be 0 or more (is {})",
+                        addDelay));
     // A pickup without templates holds whatever animals the file gives it.
     if (_animalTemplates.empty()) return;
     const engine::TemplateRef& chosen =

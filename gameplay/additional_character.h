@@ -24,14 +24,18 @@ class PlayerSplineController;
 
 class AdditionalCharacter : public engine::Component {
 public:
+    // The most animals a pickup may lay out. Each is a whole member made from a template when
+    // the file loads, so the count bounds the load's time and memory.
+    static constexpr int kMaxAnimalCount = 1000;
+
     int _animalType = 1;                                // 1-based index into _animalTemplates
     std::vector<engine::TemplateRef> _animalTemplates;  // one member template per animal type
     engine::Ref<engine::Collider> triggerCollider;      // switched off at the first contact
-    int animalCount = 5;
+    int animalCount = 5;                                // 0 to kMaxAnimalCount
     int rowCount = 5;
     float rowOffset = 2.0f;
     float columnOffset = 2.0f;
-    float addDelay = 0.05f;                // seconds between two animals joining
+    float addDelay = 0.05f;                // seconds between two animals joining; >= 0
     engine::TemplateRef _currentTemplate;  // the template the present animals were made from
     std::vector<engine::Ref<SplineCharacter>> _generatedCharacters;
 

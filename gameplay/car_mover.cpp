@@ -3,9 +3,12 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/render/look_rotation.h"
 #include "platform/runtime/engine.h"
 #include "platform/scene/transform.h"
+#include "platform/serial/load_context.h"
 
 namespace gameplay {
 
@@ -17,6 +20,13 @@ void CarMover::Describe(engine::FieldVisitor& f) {
     f("waitTime", waitTime);
     f("phase", phase);
     f("pingPong", pingPong);
+}
+
+void CarMover::OnLoaded(engine::LoadContext& context) {
+    (void)context;
+    if (!(travelTime > 0.0f))
+        throw engine::SceneDataError(
+            "travelTime", fmt::format("the time for one way must be above 0 (is {})", travelTime));
 }
 
 void CarMover::Awake() {

@@ -26,6 +26,7 @@ public:
     bool pingPong = true;
 
     void Describe(engine::FieldVisitor& fields) override;
+    void OnLoaded(engine::LoadContext& context) override;
     void Awake() override;
     void Update() override;
 

@@ -2,6 +2,7 @@
 #include "gameplay/hand_tracking.h"
 
 #include "platform/runtime/engine.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/ui_rect.h"
 
 namespace gameplay {
@@ -31,7 +32,8 @@ void HandTracking::MoveHandTo(engine::Image& hand, glm::vec2 pointer) {
     engine::UIRect* rect = hand.GetComponent<engine::UIRect>();
     if (!rect) return;
     const glm::vec2 screen = engine::CurrentScreenSize();
-    const glm::vec2 size = rect->ScreenRect(screen).Size();
+    // Offsets are UI units, so the hand keeps its size on every screen.
+    const glm::vec2 size = rect->ScreenRect(screen).Size() / engine::CanvasScaleFactor(screen);
     const engine::PixelRect area = engine::ParentAreaOf(hand.GetGameObject(), screen);
     const glm::vec2 areaSize = area.Size();
     glm::vec2 anchor(0.0f);

@@ -63,10 +63,15 @@ void PlayerController::UnsubscribeMain() {
 
 void PlayerController::Update() {
     const engine::Input& input = engine::GetInput();
-    if (input.GetMouseButtonDown(0))
-        StartRoutine(C_SetVelocity(moveSpeed));
-    else if (input.GetMouseButtonUp(0))
-        StartRoutine(C_SetVelocity(0.0f));
+    const bool down = input.GetMouseButtonDown(0);
+    const bool up = input.GetMouseButtonUp(0);
+    // Both edges in one frame run in the order they came: still held at the end, the release
+    // ended an earlier press; not held, the new press was released at once. The later routine
+    // reaches each member last.
+    const bool releaseFirst = up && (!down || input.GetMouseButton(0));
+    if (releaseFirst) StartRoutine(C_SetVelocity(0.0f));
+    if (down) StartRoutine(C_SetVelocity(moveSpeed));
+    if (up && !releaseFirst) StartRoutine(C_SetVelocity(0.0f));
 }
 
 engine::Routine PlayerController::C_SetVelocity(float speed) {

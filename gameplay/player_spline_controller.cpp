@@ -4,10 +4,12 @@
 #include "gameplay/player_spline_controller.h"
 
 #include <algorithm>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "gameplay/hierarchy.h"
+#include "gameplay/slot_refill.h"
 #include "kit/games/game.h"
 #include "platform/log/log.h"
 #include "platform/runtime/engine.h"
@@ -15,14 +17,6 @@
 #include "platform/tween/tweens.h"
 
 namespace gameplay {
-
-namespace {
-
-// Refill batches tried before giving up on finding free places (only degenerate formation
-// settings, such as no centre line and no column spacing, get there).
-constexpr int kMaxRefillAttempts = 4;
-
-}  // namespace
 
 void PlayerSplineController::Describe(engine::FieldVisitor& f) {
     Component::Describe(f);
@@ -55,6 +49,13 @@ std::optional<PlayerSplineController::Problem> PlayerSplineController::FindSetUp
     if (numberOfSlots < 1)
         return Problem{"numberOfSlots",
                        fmt::format("a batch needs at least 1 slot (is {})", numberOfSlots)};
+    if (numberOfSlots > kMaxNumberOfSlots)
+        return Problem{"numberOfSlots", fmt::format("a batch holds at most {} slots (is {})",
+                                                    kMaxNumberOfSlots, numberOfSlots)};
+    if (!(moveDelayPerOffset >= 0.0f))
+        return Problem{
+            "moveDelayPerOffset",
+            fmt::format("the start delay per row must be 0 or more (is {})", moveDelayPerOffset)};
     if (ComponentsInActiveTree<SplineCharacter>(*flockContainer).empty())
         return Problem{
             "flockContainer",
@@ -111,8 +112,9 @@ void PlayerSplineController::Start() {
     if (flockContainer->Parent()) flockContainer->SetParent(nullptr, true);
 
     // 4. The first formation: the n-th member found takes the n-th slot in fill order.
+    BuildTrack();
     GenerateSpots();
-    for (const Starter& s : starters) s.member->SetSpot(GetFreeSpot());
+    for (const Starter& s : starters) TakeSlot(*s.member);
     for (const Starter& s : starters)
         if (!_characters.Insert(*s.member, s.subscription))
             s.member->OnRemove.Unsubscribe(s.subscription);  // already in another crowd
@@ -139,15 +141,53 @@ bool PlayerSplineController::InitCharacter(SplineCharacter& character,
     return true;
 }
 
+void PlayerSplineController::BuildTrack() {
+    track_.clear();
+    std::set<const engine::Spline*> seen;
+    const engine::SplineFollower* lead = splineController.Get();
+    for (engine::Spline* s = lead ? lead->CurrentSpline() : nullptr; s && seen.insert(s).second;
+         s = s->NextSpline())
+        track_.emplace_back(s);
+}
+
+engine::Spline* PlayerSplineController::SplineBefore(const engine::Spline& spline) const {
+    for (std::size_t i = 1; i < track_.size(); ++i)
+        if (track_[i].Get() == &spline) return track_[i - 1].Get();
+    return nullptr;
+}
+
+void PlayerSplineController::TakeSlot(SplineCharacter& member) {
+    const Spot spot = GetFreeSpot();
+    PutOnSplineOfSlot(member, spot);
+    member.SetSpot(spot);
+}
+
+// The member's follower is on the leader's spline. A slot behind the start of that spline lies
+// on a spline before it; the follower goes back there (as far back as a member's expected place
+// is counted across splines: two splines), so that the member stands at its slot instead of at
+// the start of the leader's spline. Behind the start of the track it stays at the start.
+void PlayerSplineController::PutOnSplineOfSlot(SplineCharacter& member, const Spot& spot) {
+    const engine::SplineFollower* lead = splineController.Get();
+    engine::SplineFollower* own = member.splineController.Get();
+    engine::Spline* spline = lead ? lead->CurrentSpline() : nullptr;
+    if (!own || !spline) return;
+    float place = lead->Position() - spot.forwardOffset;
+    for (int back = 0; place < 0.0f && back < 2; ++back) {
+        engine::Spline* before = SplineBefore(*spline);
+        if (!before) break;
+        before->EnsureBuilt();
+        spline = before;
+        place += before->Length();
+    }
+    if (spline != own->CurrentSpline()) own->SetSpline(*spline);
+}
+
 void PlayerSplineController::GenerateSpots() {
     _availableSpots.clear();
     AddBatch();
 }
 
-// A batch of free slots. Its centre line continues the deepest centre line made so far, one
-// row spacing further back, so that it never lands on a centre-line place in use; a side slot
-// that would stand on a place in use (a side column that an earlier batch began and this one
-// goes on with) is left out. Two members thus never share a place.
+// A batch of free slots (see slot_refill.h).
 void PlayerSplineController::AddBatch() {
     CrowdSpotGenerator* generator = spotGenerator.Get();
     if (!generator) {
@@ -159,26 +199,11 @@ void PlayerSplineController::AddBatch() {
         _availableSpots.push_back(Spot());
         return;
     }
-    std::vector<Spot> batch;
-    for (int attempt = 0; attempt < kMaxRefillAttempts && _availableSpots.empty(); ++attempt) {
-        const float start = hasQueueEnd_ ? queueEnd_ + generator->forwardOffset : 0.0f;
-        batch = generator->GenerateSpots(BatchSize(), start, 0);
-        for (const Spot& spot : batch) {
-            if (_takenSpots.IsPlaceTaken(spot.forwardOffset, spot.rightOffset)) continue;
-            if (spot.rightOffset == 0.0f && (!hasQueueEnd_ || spot.forwardOffset > queueEnd_)) {
-                queueEnd_ = spot.forwardOffset;
-                hasQueueEnd_ = true;
-            }
-            _availableSpots.push_back(spot);
-        }
-    }
-    if (_availableSpots.empty()) {
+    if (!AppendFreeBatch(*generator, BatchSize(), _takenSpots, centreLine_, _availableSpots))
         engine::Log::Error(fmt::format("PlayerSplineController on '{}': the formation settings of "
                                        "'{}' leave no free place; members share places",
                                        GetGameObject().Name(), generator->GetGameObject().Name()),
                            &GetGameObject());
-        _availableSpots.assign(batch.begin(), batch.end());
-    }
 }
 
 Spot PlayerSplineController::GetFreeSpot() {
@@ -216,7 +241,7 @@ void PlayerSplineController::AddCharacter(SplineCharacter& character) {
     engine::EventId subscription = 0;
     if (!InitCharacter(character, subscription)) return;
     character.SetEnabled(true);
-    character.SetSpot(GetFreeSpot());
+    TakeSlot(character);
     _characters.Insert(character, subscription);
     ++pickedCount_;
     SortSplineCharacters();
@@ -240,6 +265,11 @@ void PlayerSplineController::SortSplineCharacters() {
 
 void PlayerSplineController::Init(engine::Spline& spline) {
     if (engine::SplineFollower* follower = splineController.Get()) follower->SetSpline(spline);
+    // A spline of another track: that track from now on.
+    if (std::none_of(track_.begin(), track_.end(), [&spline](const engine::Ref<engine::Spline>& s) {
+            return s.Get() == &spline;
+        }))
+        BuildTrack();
 }
 
 bool PlayerSplineController::SessionInPlay() const {
@@ -250,13 +280,21 @@ bool PlayerSplineController::SessionInPlay() const {
 void PlayerSplineController::Update() {
     if (_finished || !setUp_) return;
     if (_delayDelta < delay) _delayDelta += engine::Time().DeltaTime();
+    // The game's finger only: a press that a UI element or a dialog took is not read here.
     const engine::Input& input = engine::GetInput();
-    if (input.GetMouseButtonDown(0) && delay <= _delayDelta && SessionInPlay()) {
-        StartMove();
-    } else if (input.GetMouseButtonUp(0)) {
-        if (startRoutine_ != 0) StopRoutine(startRoutine_);
-        StopCharacters();
-    }
+    const bool down = input.GetMouseButtonDown(0);
+    const bool up = input.GetMouseButtonUp(0);
+    // With both edges in one frame, the button's state at its end tells their order: still
+    // held, the release ended an earlier press; not held, the new press was released at once.
+    const bool releaseFirst = up && (!down || input.GetMouseButton(0));
+    if (releaseFirst) Stop();
+    if (down && delay <= _delayDelta && SessionInPlay()) StartMove();
+    if (up && !releaseFirst) Stop();
+}
+
+void PlayerSplineController::Stop() {
+    if (startRoutine_ != 0) StopRoutine(startRoutine_);
+    StopCharacters();
 }
 
 void PlayerSplineController::StartMove() {

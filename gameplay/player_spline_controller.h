@@ -11,7 +11,10 @@
 // The tap input steps earlier in the frame (GameScreenButton, execution order -1100), so the
 // press that starts the session is seen here in the same frame, in play, and runs the crowd. A
 // press that the tap input does not count (outside its band on the title, or while the debug
-// menu is open) leaves the session on the title and the crowd standing.
+// menu is open) leaves the session on the title and the crowd standing. The controller reads
+// the game's finger: a press on a button, an input field or a dialog belongs to the UI and is
+// neither a press nor a release here. A press released within the frame it began in starts and
+// stops the crowd in that frame, so the crowd stays standing.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,7 @@
 
 #include "gameplay/crowd_order.h"
 #include "gameplay/crowd_spot_generator.h"
+#include "gameplay/slot_refill.h"
 #include "gameplay/spline_character.h"
 #include "gameplay/taken_spots.h"
 #include "platform/physics/sphere_collider.h"
@@ -37,9 +41,14 @@ namespace gameplay {
 
 class PlayerSplineController : public engine::Component {
 public:
+    // The most slots a batch may hold. A batch is made whole whenever the free slots run out,
+    // so its size bounds what one refill allocates; the largest crowds played fill a few
+    // hundred slots.
+    static constexpr int kMaxNumberOfSlots = 10000;
+
     float moveSpeed = 3.0f;           // run speed of the leader and every member
-    float moveDelayPerOffset = 0.1f;  // start delay per row spacing; stop smoothing step
-    int numberOfSlots = 30;           // slots per batch asked from the generator
+    float moveDelayPerOffset = 0.1f;  // start delay per row spacing; stop smoothing step; >= 0
+    int numberOfSlots = 30;           // slots per batch asked from the generator, 1 to 10000
     engine::Ref<engine::SphereCollider> playerCollider;    // the leader's trigger sphere
     engine::Ref<engine::GameObject> flockContainer;        // parent of the starting members
     engine::Ref<engine::VirtualCamera> vCamera;            // the camera that follows the crowd
@@ -84,11 +93,17 @@ private:
     std::optional<Problem> FindSetUpProblem() const;
 
     bool InitCharacter(SplineCharacter& character, engine::EventId& subscription);
+    void BuildTrack();
+    engine::Spline* SplineBefore(const engine::Spline& spline) const;
+    // Gives the member the next free slot, on the spline where the slot lies.
+    void TakeSlot(SplineCharacter& member);
+    void PutOnSplineOfSlot(SplineCharacter& member, const Spot& spot);
     void GenerateSpots();
     Spot GetFreeSpot();
     void AddBatch();
     void SortAvailableSpots();
     void StartMove();
+    void Stop();  // the start routine ends and the crowd stops
     engine::Routine C_SetVelocity(float speed);
     void StopCharacters();
     void ReachFinish();
@@ -96,6 +111,8 @@ private:
     bool SessionInPlay() const;
     int BatchSize() const { return numberOfSlots > 0 ? numberOfSlots : 1; }
 
+    // The leader's track: its spline at set-up and the splines that follow it.
+    std::vector<engine::Ref<engine::Spline>> track_;
     CrowdOrder _characters;            // the crowd, front first
     TakenSpots _takenSpots;            // slots held by members
     std::deque<Spot> _availableSpots;  // free slots, taken from the front
@@ -109,8 +126,7 @@ private:
 
     bool setUp_ = false;
     bool ended_ = false;        // GameOver or LevelCompleted has been called
-    bool hasQueueEnd_ = false;  // a centre-line slot has been made
-    float queueEnd_ = 0.0f;     // forward offset of the deepest centre-line slot made
+    CentreLineEnd centreLine_;  // the deepest centre-line slot made
     int startCount_ = 0;
     int pickedCount_ = 0;
     int lostCount_ = 0;

@@ -15,6 +15,10 @@ namespace kit {
 
 void GameScreenButton::Awake() {
     GameBehaviour::Awake();
+    // The full-screen text only listens: a press on it is still the player's finger for the
+    // game (the crowd starts on the tap that starts the session from the title). So is a press
+    // on the text of a duplicate, which stays until the end of the frame.
+    if (engine::Text* text = GetComponent<engine::Text>()) text->SetPassesPressToGame(true);
 
     if (GameScreenButton* holder = Instance(); holder && holder != this) {
         isDuplicate_ = true;
@@ -27,7 +31,6 @@ void GameScreenButton::Awake() {
     if (!m_textRaycastTarget)
         KivLog::LogError("GameScreenButton needs a Text on its object to receive taps",
                          &GetGameObject());
-
     // The handlers go through a handle: the trigger may outlive this component.
     engine::Ref<GameScreenButton> self(this);
     auto& trigger = GetGameObject().AddComponent<engine::PointerEventTrigger>();

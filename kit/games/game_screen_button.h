@@ -2,7 +2,9 @@
 // is polled every frame inside a band that leaves out the top slice and the lowest part of the
 // bottom slice, and starts the game; whenever a restart may be asked for, a full-screen text
 // receives pointer down and up events, and a full tap after the restart delay restarts. Every
-// press and release is also published as a static event.
+// press and release is also published as a static event. The polled tap reads the game's
+// finger, so a press that a button or a dialog took does not start the game; the full-screen
+// text passes its presses on to the game, whose crowd starts on the same tap.
 #pragma once
 
 #include <glm/glm.hpp>

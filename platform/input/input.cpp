@@ -1,4 +1,4 @@
-// Per-frame input state.
+// Per-frame input state and the layer each press belongs to.
 #include "platform/input/input.h"
 
 namespace engine {
@@ -20,9 +20,24 @@ void Input::PointerMove(glm::vec2 position) {
     pointer_ = position;
 }
 
+bool Input::ButtonDown(PointerLayer layer) const {
+    return downThisFrame_ && Sees(layer, newLayer_);
+}
+
+bool Input::ButtonHeld(PointerLayer layer) const { return held_ && Sees(layer, PressLayer()); }
+
+bool Input::ButtonUp(PointerLayer layer) const {
+    // A new press that is no longer held at the end of its first frame was released in it.
+    const bool newEnded = downThisFrame_ && !held_;
+    return (earlierEnded_ && Sees(layer, earlierLayer_)) || (newEnded && Sees(layer, newLayer_));
+}
+
 void Input::PointerDown(glm::vec2 position) {
     if (feedObserver_) feedObserver_(InputEvent::Pointer(InputEvent::Kind::PointerDown, position));
     pointer_ = position;
+    // A press while one from an earlier frame is still down (a front end that missed the
+    // release) ends that one first.
+    if (held_ && !downThisFrame_) earlierEnded_ = true;
     held_ = true;
     downThisFrame_ = true;
 }
@@ -30,8 +45,14 @@ void Input::PointerDown(glm::vec2 position) {
 void Input::PointerUp(glm::vec2 position) {
     if (feedObserver_) feedObserver_(InputEvent::Pointer(InputEvent::Kind::PointerUp, position));
     pointer_ = position;
+    // The release ends the press begun this frame if there is one, else the earlier press (a
+    // release without any press counts as the game's).
+    if (!downThisFrame_) earlierEnded_ = true;
     held_ = false;
-    upThisFrame_ = true;
+}
+
+void Input::TakeNewPress(PointerLayer layer) {
+    if (downThisFrame_ && newLayer_ < layer) newLayer_ = layer;
 }
 
 void Input::KeyDown(KeyCode key) {
@@ -69,12 +90,14 @@ void Input::Feed(const InputEvent& e) {
 }
 
 void Input::EndFrame() {
+    // The press still down carries its layer into the next frame.
+    earlierLayer_ = held_ ? PressLayer() : PointerLayer::Game;
+    newLayer_ = PointerLayer::Game;
     downThisFrame_ = false;
-    upThisFrame_ = false;
+    earlierEnded_ = false;
     keysDown_.clear();
     keysUp_.clear();
     typed_.clear();
-    pointerBlocked_ = false;
 }
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "platform/runtime/service_slots.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween_engine.h"
+#include "platform/ui/canvas_scaler.h"
 
 namespace engine {
 
@@ -48,6 +49,8 @@ struct RuntimeOptions {
     // The wall clock (Unix seconds) that the rate prompt reads; empty: the system clock.
     // Recordings of a play keep its readings, and replays feed them back.
     std::function<std::int64_t()> wallClockSeconds{};
+    // How UI layouts follow the screen size; the default keeps one UI unit to one pixel.
+    CanvasScaler canvasScaler{};
 };
 
 class Runtime {

@@ -13,9 +13,10 @@ void DebugGui::BeginFrame(const Input& input) {
     enabled_ = true;
     fontSize_ = 0;
 
-    bool down = input.GetMouseButtonDown(0);
-    bool up = input.GetMouseButtonUp(0);
-    bool held = input.GetMouseButton(0);
+    // The pass is UI: it sees the presses that UI elements took, not those of a modal overlay.
+    bool down = input.ButtonDown(PointerLayer::Ui);
+    bool up = input.ButtonUp(PointerLayer::Ui);
+    bool held = input.ButtonHeld(PointerLayer::Ui);
     releasing_.reset();
     pressStarts_ = false;
     pressEndsAtOnce_ = false;

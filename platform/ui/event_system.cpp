@@ -109,7 +109,7 @@ void EventSystem::Shutdown(Runtime& runtime) {
     clickObject_.Reset();
 }
 
-void EventSystem::Process(const Input& input, World& world) {
+void EventSystem::Process(Input& input, World& world) {
     glm::vec2 screenSize(static_cast<float>(input.ScreenWidth()),
                          static_cast<float>(input.ScreenHeight()));
     glm::vec2 position = input.MousePosition();
@@ -122,14 +122,14 @@ void EventSystem::Process(const Input& input, World& world) {
     hoverData.hitObject = hit;
     UpdateHover(hit, hoverData);
 
-    bool down = input.GetMouseButtonDown(0);
-    bool up = input.GetMouseButtonUp(0);
-    if (down && up && input.GetMouseButton(0)) {
+    bool down = input.ButtonDown(PointerLayer::Ui);
+    bool up = input.ButtonUp(PointerLayer::Ui);
+    if (down && up && input.ButtonHeld(PointerLayer::Ui)) {
         // Both edges in one frame with the button held now: the earlier press ended first.
         Release(world, position, screenSize, true);
-        Press(world, position, screenSize);
+        Press(input, world, position, screenSize);
     } else {
-        if (down) Press(world, position, screenSize);
+        if (down) Press(input, world, position, screenSize);
         if (up) Release(world, position, screenSize, true);
     }
 }
@@ -152,12 +152,15 @@ void EventSystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
             Send(*o, PointerEventType::PointerEnter, data);
 }
 
-void EventSystem::Press(World& world, glm::vec2 position, glm::vec2 screenSize) {
+void EventSystem::Press(Input& input, World& world, glm::vec2 position, glm::vec2 screenSize) {
     // A press without the release of the previous one (not seen by this system) ends that one
     // first, without a click.
     if (pressing_) Release(world, position, screenSize, false);
 
-    GameObject* hit = HitObject(world, position, screenSize);
+    Graphic* hitGraphic = RaycastUi(world, position, screenSize);
+    GameObject* hit = hitGraphic ? &hitGraphic->GetGameObject() : nullptr;
+    // Taken before any handler runs, so that a handler that hides the element changes nothing.
+    if (hitGraphic && !hitGraphic->PassesPressToGame()) input.TakeNewPress(PointerLayer::Ui);
     GameObject* clickTarget = FindHandler(hit, PointerEventType::PointerClick);
     GameObject* pressTarget = FindPressHandler(hit);
     if (!pressTarget) pressTarget = clickTarget;

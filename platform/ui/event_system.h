@@ -2,6 +2,8 @@
 // Each frame it hit-tests the pointer, sends enter and exit as the hovered element changes,
 // sends a press to the first object up the parent chain that handles presses, the release to
 // the object that got the press, and a click when the release lands on the same click handler.
+// A press that lands on a graphic is taken from the game (Input::TakeNewPress), unless that
+// graphic passes presses on to the game; a press a modal overlay took is not seen here.
 #pragma once
 
 #include <vector>
@@ -26,7 +28,7 @@ public:
     void Shutdown(Runtime& runtime) override;
 
     // One frame of pointer handling on the given input and world.
-    void Process(const Input& input, World& world);
+    void Process(Input& input, World& world);
 
     // The object of the topmost graphic under the pointer in the last processed frame.
     GameObject* HoveredObject() const { return hovered_.Get(); }
@@ -50,7 +52,7 @@ public:
 
 private:
     void UpdateHover(GameObject* hit, const PointerEventData& data);
-    void Press(World& world, glm::vec2 position, glm::vec2 screenSize);
+    void Press(Input& input, World& world, glm::vec2 position, glm::vec2 screenSize);
     void Release(World& world, glm::vec2 position, glm::vec2 screenSize, bool allowClick);
 
     Ref<GameObject> hovered_;

@@ -1,7 +1,9 @@
 // Graphic: the base of every drawn UI element (texts, images). It has a colour with alpha and
-// the raycast-target flag that decides whether pointer hit testing can land on it. Its
-// rectangle is the layout rectangle of its object. While enabled on an active object it is
-// listed in its world's UI graphics (World::UiGraphics), which the hit test and the drawing read.
+// the raycast-target flag that decides whether pointer hit testing can land on it. A press that
+// lands on it belongs to the UI, not to the game under it, unless the graphic passes presses on
+// to the game (a full-screen tap layer that only listens). Its rectangle is the layout
+// rectangle of its object. While enabled on an active object it is listed in its world's UI
+// graphics (World::UiGraphics), which the hit test and the drawing read.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -30,6 +32,9 @@ public:
 
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    // Whether a press that lands on this graphic still reaches the game; off by default.
+    bool PassesPressToGame() const { return passesPressToGame_; }
+    void SetPassesPressToGame(bool on) { passesPressToGame_ = on; }
 
     PixelRect ScreenRect() const;
     PixelRect ScreenRect(glm::vec2 screenSize) const;
@@ -44,6 +49,7 @@ protected:
 private:
     glm::vec4 color_{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget_ = true;
+    bool passesPressToGame_ = false;
     TreeOrderList::Slot listSlot_;
 };
 

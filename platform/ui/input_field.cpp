@@ -138,7 +138,8 @@ void InputField::Update() {
     if (!IsFocused()) return;
     Runtime& runtime = Runtime::Current();
     const Input& input = runtime.GetInput();
-    if (input.GetMouseButtonDown(0) && pressFrame_ != runtime.Time().FrameCount()) {
+    // Any press elsewhere ends the editing, a press on another UI element included.
+    if (input.ButtonDown(PointerLayer::Ui) && pressFrame_ != runtime.Time().FrameCount()) {
         DeactivateInputField();
         return;
     }

@@ -51,7 +51,7 @@ public:
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on);
 
-    // Look, for the window.
+    // Look, for the window; the font size is in UI units, as a Text's.
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size) { fontSize_ = size; }
     glm::vec4 TextColor() const { return textColor_; }

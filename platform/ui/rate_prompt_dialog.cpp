@@ -71,18 +71,32 @@ void RatePromptDialog::Process(RatePrompt& prompt, Input& input) {
                            static_cast<float>(input.ScreenHeight()));
     const RatePromptDialogLayout layout = LayoutRatePromptDialog(prompt.Texts(), screen);
     const glm::vec2 pointer = input.MousePosition();
-    if (input.GetMouseButtonDown(0)) {
+    auto press = [&] {
+        // The dialog is modal: a press that begins while it shows is its own, wherever it
+        // lands, and neither the UI nor the scene under it sees that press.
+        input.TakeNewPress(PointerLayer::Overlay);
         pressing_ = true;
         pressed_ = layout.ButtonAt(pointer);
-    }
-    if (input.GetMouseButtonUp(0) && pressing_) {
+    };
+    auto release = [&] {
+        // Only the release of the dialog's own press answers; a finger that was already down
+        // when the dialog opened belongs to the scene, which sees its release.
+        if (!pressing_) return;
         std::optional<RatePromptAnswer> released = layout.ButtonAt(pointer);
         if (pressed_ && released == pressed_) prompt.Answer(*pressed_);
         pressed_.reset();
         pressing_ = false;
+    };
+    const bool down = input.ButtonDown(PointerLayer::Overlay);
+    const bool up = input.ButtonUp(PointerLayer::Overlay);
+    if (down && up && input.ButtonHeld(PointerLayer::Overlay)) {
+        // Both edges in one frame with the button held now: the earlier press ended first.
+        release();
+        press();
+    } else {
+        if (down) press();
+        if (up) release();
     }
-    // The dialog is modal: the scene under it does not see the pointer.
-    input.BlockPointerThisFrame();
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 // The rate prompt as a modal dialog: its layout on the screen and the pointer handling of its
 // answer buttons. While the rate-prompt package shows its prompt, RatePromptDialog (a frame
-// system that runs before the UI event system) takes the pointer: a press and release on the
-// same answer button answers the prompt, and nothing under the dialog sees the pointer in
-// that frame. The window draws the dialog from the same layout.
+// system that runs before the UI event system) takes every press that begins: a press and
+// release on the same answer button answers the prompt, and nothing under the dialog sees
+// those presses. A finger that was down before the dialog opened stays the scene's, so its
+// release reaches the scene. The window draws the dialog from the same layout.
 #pragma once
 
 #include <optional>

@@ -51,7 +51,7 @@ public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
 
-    // Pixels.
+    // UI units: pixels on the reference screen, drawn times the canvas scale factor.
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size) { fontSize_ = size; }
 

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/canvas_scaler.h"
 
 namespace engine {
 
@@ -19,8 +20,9 @@ PixelRect UIRect::ScreenRect() const { return ScreenRect(CurrentScreenSize()); }
 PixelRect UIRect::ScreenRect(glm::vec2 screenSize) const {
     PixelRect area = ParentAreaOf(GetGameObject(), screenSize);
     glm::vec2 size = area.Size();
-    return PixelRect{area.min + anchorMin_ * size + offsetMin_,
-                     area.min + anchorMax_ * size + offsetMax_};
+    const float scale = CanvasScaleFactor(screenSize);
+    return PixelRect{area.min + anchorMin_ * size + offsetMin_ * scale,
+                     area.min + anchorMax_ * size + offsetMax_ * scale};
 }
 
 PixelRect ParentAreaOf(const GameObject& object, glm::vec2 screenSize) {

@@ -1,6 +1,7 @@
 // UIRect: where a UI element sits on the screen. Anchors are fractions of the parent area (the
-// nearest ancestor's UIRect, or the whole screen at the top), offsets are pixels added to the
-// anchored corners. The defaults stretch over the whole parent area.
+// nearest ancestor's UIRect, or the whole screen at the top), offsets are UI units added to the
+// anchored corners: pixels of the reference screen, times the canvas scale factor of the
+// screen in use (see canvas_scaler.h). The defaults stretch over the whole parent area.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -16,6 +16,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/debug_gui.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_raycast.h"
 #include "platform/window/sprite_cache.h"
+#include "platform/window/text_layout.h"
 #include "platform/window/ui_fonts.h"
 
 namespace engine {
@@ -34,67 +36,28 @@ ImU32 Col(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
-// A UI rectangle (origin bottom-left) in ImGui's space (origin top-left).
+// A rectangle in ImGui's space (origin top-left), as ImGui's draw calls take it.
 struct Box {
     ImVec2 min, max;
+    operator ScreenBox() const { return {glm::vec2(min.x, min.y), glm::vec2(max.x, max.y)}; }
 };
+
+// A UI rectangle (origin bottom-left) in ImGui's space (origin top-left), and back.
 Box ToBox(const PixelRect& r, float screenHeight) {
     return {ImVec2(r.min.x, screenHeight - r.max.y), ImVec2(r.max.x, screenHeight - r.min.y)};
 }
-
-int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int Row(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
-
-// Draws `text` wrapped at word boundaries to the box's width and aligned in it.
-void DrawText(ImDrawList& list, const ImFont* font, float size, const Box& box, TextAnchor anchor,
-              ImU32 color, const std::string& text, bool wrap = true) {
-    if (text.empty() || size <= 0.0f || !font) return;
-    const float width = std::max(1.0f, box.max.x - box.min.x);
-    const float scale = size / font->FontSize;
-    struct Line {
-        const char* begin;
-        const char* end;
-    };
-    std::vector<Line> lines;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p <= end) {
-        const char* paragraphEnd = std::find(p, end, '\n');
-        if (p == paragraphEnd) lines.push_back({p, p});
-        while (p < paragraphEnd) {
-            const char* cut =
-                wrap ? font->CalcWordWrapPositionA(scale, p, paragraphEnd, width) : paragraphEnd;
-            if (cut == p) cut = p + 1;  // one character wider than the box: it stands alone
-            const char* lineEnd = cut;
-            while (lineEnd > p && lineEnd[-1] == ' ') --lineEnd;
-            lines.push_back({p, lineEnd});
-            p = cut;
-            while (p < paragraphEnd && *p == ' ') ++p;
-        }
-        if (paragraphEnd == end) break;
-        p = paragraphEnd + 1;
-    }
-    const float lineHeight = size * 1.08f;
-    const float total = lineHeight * static_cast<float>(lines.size());
-    float y = box.min.y;
-    if (Row(anchor) == 1) y = (box.min.y + box.max.y - total) * 0.5f;
-    if (Row(anchor) == 2) y = box.max.y - total;
-    for (const Line& line : lines) {
-        float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line.begin, line.end).x;
-        float x = box.min.x;
-        if (Column(anchor) == 1) x = (box.min.x + box.max.x - w) * 0.5f;
-        if (Column(anchor) == 2) x = box.max.x - w;
-        list.AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)),
-                     color, line.begin, line.end);
-        y += lineHeight;
-    }
+ImVec2 Im(glm::vec2 v) { return ImVec2(v.x, v.y); }
+PixelRect FromBox(const ScreenBox& b, float screenHeight) {
+    return {glm::vec2(b.min.x, screenHeight - b.max.y), glm::vec2(b.max.x, screenHeight - b.min.y)};
 }
 
+int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
+
 // Shapes smaller than the screen get rounded corners; a full-screen panel stays square.
-float RoundingFor(const Box& box, glm::vec2 screen) {
+float RoundingFor(const Box& box, glm::vec2 screen, float scale) {
     float w = box.max.x - box.min.x, h = box.max.y - box.min.y;
     if (w >= screen.x - 1.0f && h >= screen.y - 1.0f) return 0.0f;
-    return std::min(24.0f, 0.2f * std::min(w, h));
+    return std::min(24.0f * scale, 0.2f * std::min(w, h));
 }
 
 glm::vec4 Darker(glm::vec4 c, float f) { return glm::vec4(glm::vec3(c) * f, c.a); }
@@ -137,6 +100,7 @@ bool UiOverlay::HasTrueTypeFont() const { return fonts_->TrueType(); }
 void UiOverlay::Draw(Runtime& runtime, float deltaSeconds,
                      const std::optional<HapticFlash>& flash) {
     stats_ = {};
+    drawnTexts_.clear();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(contentSize_.x), static_cast<float>(contentSize_.y));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
@@ -157,12 +121,29 @@ void UiOverlay::Draw(Runtime& runtime, float deltaSeconds,
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+const TextLayout& UiOverlay::DrawText(ImDrawList& list, const ImFont* font, float size,
+                                      const ScreenBox& box, TextAnchor anchor, unsigned color,
+                                      std::string_view text, bool wrap) {
+    if (!font) {
+        layout_.lines.clear();
+        layout_.wrapBreaks = 0;
+        layout_.bounds = ScreenBox{box.min, box.min};
+        return layout_;
+    }
+    LayoutText(*font, size, box, anchor, text, wrap, layout_);
+    for (const TextLine& line : layout_.lines)
+        if (line.begin != line.end)
+            list.AddText(font, size, Im(line.position), color, line.begin, line.end);
+    return layout_;
+}
+
 void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double realTime) {
     const glm::vec2 screen(contentSize_);
     const float alpha = graphic.EffectiveAlpha();
     glm::vec4 color = graphic.Color();
     color.a = alpha;
     const Box box = ToBox(graphic.ScreenRect(screen), screen.y);
+    const float scale = CanvasScaleFactor(screen);
     if (box.max.x <= box.min.x || box.max.y <= box.min.y) return;
 
     if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
@@ -170,7 +151,7 @@ void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double rea
         ++stats_.graphics;
         FontWeight weight =
             text->Style() == FontStyle::Bold ? FontWeight::Bold : FontWeight::Regular;
-        float size = static_cast<float>(text->FontSize());
+        const float size = static_cast<float>(text->FontSize()) * scale;
         const ImFont* font = fonts_->Pick(weight, size);
         // Light text gets a soft dark shadow, so it reads over a bright 3D scene as well.
         if (Luminance(color) > kShadowedLuminance) {
@@ -180,7 +161,9 @@ void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double rea
             DrawText(list, font, size, shadow, text->Alignment(),
                      Col({0.0f, 0.0f, 0.0f, kShadowAlpha * alpha}), text->GetText());
         }
-        DrawText(list, font, size, box, text->Alignment(), Col(color), text->GetText());
+        const TextLayout& drawn =
+            DrawText(list, font, size, box, text->Alignment(), Col(color), text->GetText());
+        Record(graphic, text->GetText(), box, drawn, size);
         return;
     }
     // Images and text fields; on a button, the pressed and the disabled look.
@@ -192,7 +175,7 @@ void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double rea
     }
     if (color.a > 0.0f) {
         ++stats_.graphics;
-        const float rounding = RoundingFor(box, screen);
+        const float rounding = RoundingFor(box, screen, scale);
         const auto* image = dynamic_cast<const Image*>(&graphic);
         const SpriteCache::Sprite* sprite =
             image && !image->Sprite().empty() ? &sprites_->Get(image->Sprite()) : nullptr;
@@ -205,7 +188,7 @@ void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double rea
     }
     if (const auto* field = dynamic_cast<const InputField*>(&graphic)) {
         float groupAlpha = GroupEffectOn(field->GetGameObject()).alpha;
-        const float size = static_cast<float>(field->FontSize());
+        const float size = static_cast<float>(field->FontSize()) * scale;
         const float pad = std::max(8.0f, size * 0.35f);
         const Box inner{ImVec2(box.min.x + pad, box.min.y), ImVec2(box.max.x - pad, box.max.y)};
         bool empty = field->GetText().empty();
@@ -213,10 +196,12 @@ void UiOverlay::DrawGraphic(ImDrawList& list, const Graphic& graphic, double rea
         textColor.a *= groupAlpha * (empty ? 0.5f : 1.0f);
         std::string shown = empty ? field->Placeholder() : field->GetText();
         const ImFont* font = fonts_->Pick(FontWeight::Regular, size);
-        DrawText(list, font, size, inner, field->Alignment(), Col(textColor), shown, false);
+        const TextLayout& drawn =
+            DrawText(list, font, size, inner, field->Alignment(), Col(textColor), shown, false);
+        Record(graphic, empty ? field->Placeholder() : field->GetText(), inner, drawn, size);
         if (field->IsFocused()) {
             list.AddRect(box.min, box.max, Col(glm::vec4(0.2f, 0.55f, 1.0f, groupAlpha)),
-                         RoundingFor(box, screen), 0, 4.0f);
+                         RoundingFor(box, screen, scale), 0, 4.0f * scale);
             if (std::fmod(realTime, 1.0) < 0.6) {
                 // The caret after the text (or at the start of an empty field).
                 float w = empty ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.c_str()).x;
@@ -312,6 +297,13 @@ void UiOverlay::DrawRatePrompt(ImDrawList& list, Runtime& runtime) {
         DrawText(list, fonts_->Pick(FontWeight::Bold, layout.buttonFontSize), layout.buttonFontSize,
                  b, TextAnchor::MiddleCenter, Col(ink), button.caption, false);
     }
+}
+
+void UiOverlay::Record(const Graphic& graphic, std::string_view text, const ScreenBox& box,
+                       const TextLayout& layout, float fontSize) {
+    const float height = static_cast<float>(contentSize_.y);
+    drawnTexts_.push_back({&graphic, text, FromBox(box, height), FromBox(layout.bounds, height),
+                           static_cast<int>(layout.lines.size()), layout.wrapBreaks, fontSize});
 }
 
 void UiOverlay::DrawFlash(ImDrawList& list, const HapticFlash& flash) {

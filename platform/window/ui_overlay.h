@@ -4,17 +4,25 @@
 // texts over a soft dark shadow, text fields with their text and caret; colours times the
 // canvas groups' alpha; buttons tinted while pressed or not interactable), the commands of
 // the immediate-mode debug pass, the rate prompt's dialog while it shows, and a border flash
-// for a haptic pulse. It only draws: layout and hit testing are the UI toolkit's. Owns the
-// process's ImGui context; one overlay at a time. Needs a current GL context.
+// for a haptic pulse. Offsets and font sizes of the UI follow the canvas scale factor of the
+// content's size (canvas_scaler.h). It only draws: layout and hit testing are the UI
+// toolkit's. Each frame it keeps where every text of the scene went (DrawnTexts), as laid
+// out with the font it was drawn with. Owns the process's ImGui context; one overlay at a
+// time. Needs a current GL context.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/ui/pixel_rect.h"
+#include "platform/ui/text.h"
 #include "platform/window/gl/scene_renderer.h"
+#include "platform/window/text_layout.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -26,7 +34,6 @@ class SpriteCache;
 class UiFonts;
 class Graphic;
 struct GuiCommand;
-struct PixelRect;
 
 // A haptic pulse as the window shows it: how strong (0..1) and how far through its time
 // (0 at its start, 1 at its end).
@@ -40,6 +47,19 @@ struct OverlayStats {
     int guiCommands = 0;  // debug pass elements drawn
     bool dialog = false;  // the rate prompt dialog was drawn
     bool flash = false;   // a haptic flash was drawn
+};
+
+// A text of the scene's UI as drawn in the last frame (text fields included, shadows not).
+// Rectangles are content pixels with the origin bottom-left, as the UI's layout. `graphic`
+// and `text` observe the scene and are valid until it changes.
+struct DrawnText {
+    const Graphic* graphic = nullptr;
+    std::string_view text;
+    PixelRect box;     // the rectangle the text is laid out in
+    PixelRect bounds;  // the extent of its drawn lines
+    int lines = 0;
+    int wrapBreaks = 0;     // lines that begin because the one before was too wide
+    float fontSize = 0.0f;  // pixels as drawn
 };
 
 class UiOverlay {
@@ -60,8 +80,14 @@ public:
     void Draw(Runtime& runtime, float deltaSeconds, const std::optional<HapticFlash>& flash);
 
     const OverlayStats& Stats() const { return stats_; }
+    const std::vector<DrawnText>& DrawnTexts() const { return drawnTexts_; }
 
 private:
+    const TextLayout& DrawText(ImDrawList& list, const ImFont* font, float size,
+                               const ScreenBox& box, TextAnchor anchor, unsigned color,
+                               std::string_view text, bool wrap = true);
+    void Record(const Graphic& graphic, std::string_view text, const ScreenBox& box,
+                const TextLayout& layout, float fontSize);
     void DrawGraphic(ImDrawList& list, const Graphic& graphic, double realTime);
     void DrawGuiCommand(ImDrawList& list, const GuiCommand& command);
     void DrawRatePrompt(ImDrawList& list, Runtime& runtime);
@@ -71,6 +97,8 @@ private:
     std::unique_ptr<UiFonts> fonts_;
     std::unique_ptr<SpriteCache> sprites_;
     OverlayStats stats_;
+    TextLayout layout_;  // the last text's lines, reused from text to text
+    std::vector<DrawnText> drawnTexts_;
 };
 
 }  // namespace engine

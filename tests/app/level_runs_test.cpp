@@ -1,6 +1,7 @@
 // Runs of the game executable on the shipped levels: the first level on a fresh data folder and
-// the next run on the same folder, a tap that leaves the crowd standing, the level report held
-// all the way, and every level played with its winning script.
+// the next run on the same folder, a tap that leaves the crowd standing (also one within a
+// frame, and a finger held on the debug menu), the level report held all the way, and every
+// level played with its winning script.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,14 +69,38 @@ TEST_F(LevelRuns, HoldingWinsTheFirstLevelAndTheNextRunPlaysTheSecond) {
 }
 
 TEST_F(LevelRuns, AShortTapLeavesTheStartingCrowdStanding) {
-    RunResult r = Play("--input \"0.5:down 0.6:up\" --seconds 10");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.summary["scene"], "Level1");
-    EXPECT_EQ(r.summary["state"], "Play");
-    EXPECT_EQ(r.summary["crowd"], 5);
-    EXPECT_EQ(r.summary["picked"], 0);
-    EXPECT_EQ(r.summary["lost"], 0);
-    EXPECT_EQ(r.summary["collected"], 0);
+    // Released a few frames later, or within the frame of the press (a mouse click).
+    for (const char* script : {"0.5:down 0.6:up", "0.5:down 0.5:up"}) {
+        SCOPED_TRACE(script);
+        RunResult r = Play(std::string("--input \"") + script + "\" --seconds 10");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.summary["scene"], "Level1");
+        EXPECT_EQ(r.summary["state"], "Play");
+        EXPECT_EQ(r.summary["crowd"], 5);
+        EXPECT_EQ(r.summary["picked"], 0);
+        EXPECT_EQ(r.summary["lost"], 0);
+        EXPECT_EQ(r.summary["collected"], 0);
+    }
+}
+
+TEST_F(LevelRuns, AFingerHeldOnTheDebugMenuLeavesTheCrowdStanding) {
+    // The game is started with a tap, the menu opened with its key, and the finger held on the
+    // menu's frame-rate button, then on its panel; held below the menu it runs the crowd.
+    struct Case {
+        const char* where;
+        bool runs;
+    };
+    for (const Case& c : {Case{"540,814", false}, Case{"540,1400", false}, Case{"540,300", true}}) {
+        SCOPED_TRACE(c.where);
+        RunResult r = Play(std::string("--input \"0.5:down 0.55:up 1:key:F1 1.5:down@") + c.where +
+                           "\" --seconds 10");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.summary["state"], "Play");
+        if (c.runs)
+            EXPECT_GT(r.summary["picked"].get<int>(), 0);
+        else
+            EXPECT_EQ(r.summary["picked"], 0);
+    }
 }
 
 TEST_F(LevelRuns, TheReportListsEveryLevelAndHoldingAllTheWayIsPunishedLater) {

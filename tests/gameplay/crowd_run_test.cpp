@@ -1,12 +1,15 @@
 // The crowd controller with its members: the formation at set-up, rows starting one after the
 // other on a press, the stop smoothing times on a release, the glide back into formation, and
-// the pointer rules (press and release in one frame, the cool-down).
+// the pointer rules (both edges in one frame, presses that the UI takes, the cool-down).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
 #include "crowd_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 
 namespace gameplay_test {
 namespace {
@@ -121,17 +124,72 @@ TEST(CrowdRun, AfterAShortRunEveryMemberGlidesBackIntoItsSlot) {
     EXPECT_EQ(scene.Controller().LostCount(), 0);
 }
 
-TEST(CrowdRun, APressAndAReleaseInOneFrameLeaveTheCrowdRunning) {
-    CrowdScene scene({.members = 3});
+TEST(CrowdRun, BothEdgesOfOneFrameActInTheirOrder) {
+    struct Case {
+        const char* name;
+        bool heldBefore;    // the crowd runs on an earlier press when the frame begins
+        const char* edges;  // fed before the frame, in order: d press, u release
+        bool runs;          // the crowd runs after the frame
+    };
+    const Case cases[] = {
+        {"a click within one frame", false, "du", false},
+        {"two clicks within one frame", false, "dudu", false},
+        {"a release and a new press", true, "ud", true},
+        {"a release, a press and a release", true, "udu", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrowdScene scene({.members = 3});
+        scene.Boot();
+        if (c.heldBefore) {
+            scene.Press();
+            scene.Frames(60);
+        }
+        for (const char* e = c.edges; *e; ++e) {
+            if (*e == 'd') scene.In().PointerDown({540.0f, 960.0f});
+            if (*e == 'u') scene.In().PointerUp({540.0f, 960.0f});
+        }
+        scene.Frame();
+        scene.Frames(60);
+        const float speed = c.runs ? 3.0f : 0.0f;
+        EXPECT_FLOAT_EQ(scene.Lead().Speed(), speed);
+        for (const auto& m : scene.Crowd()) EXPECT_FLOAT_EQ(m->targetSpeed, speed);
+        if (!c.runs) {
+            // Standing, and in formation once the members have glided back.
+            scene.Seconds(3.0);
+            ExpectInFormation(scene);
+        }
+    }
+}
+
+TEST(CrowdRun, APressOnAUiElementNeitherRunsNorStopsTheCrowd) {
+    // A button in the top-left corner, as a debug menu's button lies over the play.
+    CrowdScene scene({.members = 3, .extra = [](Roots& roots, engine::GameObject&) {
+                          auto button = std::make_unique<engine::GameObject>("MenuButton");
+                          auto& rect = button->AddComponent<engine::UIRect>();
+                          rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+                          rect.SetOffsets({0.0f, 0.0f}, {300.0f, 200.0f});
+                          button->AddComponent<engine::Image>();
+                          button->AddComponent<engine::Button>();
+                          roots.push_back(std::move(button));
+                      }});
     scene.Boot();
-    scene.In().PointerDown({540.0f, 960.0f});
-    scene.In().PointerUp({540.0f, 960.0f});
-    scene.Frame();
+    scene.Press({100.0f, 100.0f});
     scene.Frames(60);
-    EXPECT_FLOAT_EQ(scene.Lead().Speed(), 3.0f);
-    for (const auto& m : scene.Crowd()) EXPECT_FLOAT_EQ(m->targetSpeed, 3.0f);
-    scene.Release();
     EXPECT_FLOAT_EQ(scene.Lead().Speed(), 0.0f);
+    scene.Release({100.0f, 100.0f});
+    // The crowd runs on a press elsewhere; the finger's release stops it even when a press on
+    // the button follows in the same frame.
+    scene.Press();
+    scene.Frames(10);
+    scene.In().PointerUp({540.0f, 960.0f});
+    scene.In().PointerDown({100.0f, 100.0f});
+    scene.Frame();
+    EXPECT_FLOAT_EQ(scene.Lead().Speed(), 0.0f);
+    scene.Release({100.0f, 100.0f});
+    scene.Press();
+    scene.Frames(10);
+    EXPECT_FLOAT_EQ(scene.Lead().Speed(), 3.0f);
 }
 
 TEST(CrowdRun, APressDuringTheCoolDownIsIgnoredButItsReleaseStops) {

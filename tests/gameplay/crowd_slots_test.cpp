@@ -119,6 +119,44 @@ TEST(CrowdSlots, AReturnedSideSlotComesAfterTheSideSlotsOfItsIndexStillFree) {
     EXPECT_TRUE(Join(scene, "Last").spot.IsSameSlot(slot));
 }
 
+// The crowd stands with its leader 3 units into the second of two 40-unit splines; the
+// starting members have glided into their slots across the two splines.
+CrowdScene& StandingAcrossTwoSplines(CrowdScene& scene) {
+    scene.Boot();
+    scene.Lead().SetSpline(scene.SplineAt(1));
+    scene.Lead().SetPosition(3.0f);
+    scene.Seconds(3.0);
+    return scene;
+}
+
+TEST(CrowdJoin, AMemberWhoseSlotLiesBehindTheLeadersSplineStandsAtItOnTheSplineBefore) {
+    CrowdScene scene({.members = 5, .splines = {40.0f, 40.0f}});
+    StandingAcrossTwoSplines(scene);
+    SplineCharacter& ahead = scene.Member(4);  // (6, 0): 3 units before the second spline
+    ASSERT_EQ(ahead.splineController->CurrentSpline(), &scene.SplineAt(0));
+    ASSERT_NEAR(ahead.GetTransform().Position().z, 37.0f, 1e-3f);
+
+    SplineCharacter& joined = Join(scene, "New");
+    ASSERT_EQ(PlaceOf(joined), (std::pair<float, float>{7.5f, 0.0f}));
+    EXPECT_EQ(joined.splineController->CurrentSpline(), &scene.SplineAt(0));
+    EXPECT_NEAR(joined.splineController->Position(), 35.5f, 1e-4f);
+    EXPECT_NEAR(joined.ExpectedPosition(), 35.5f, 1e-4f);
+    scene.Seconds(2.0);
+    EXPECT_NEAR(joined.GetTransform().Position().z, 35.5f, 1e-3f);
+    EXPECT_NEAR(ahead.GetTransform().Position().z - joined.GetTransform().Position().z, 1.5f,
+                1e-3f);
+}
+
+TEST(CrowdJoin, AMemberJoiningARunningCrowdBehindTheLeadersSplineStartsAtItsSlot) {
+    CrowdScene scene({.members = 5, .splines = {40.0f, 40.0f}});
+    StandingAcrossTwoSplines(scene);
+    scene.Press();
+    SplineCharacter& joined = Join(scene, "New");
+    ASSERT_EQ(scene.Lead().CurrentSpline(), &scene.SplineAt(1));
+    EXPECT_EQ(joined.splineController->CurrentSpline(), &scene.SplineAt(0));
+    EXPECT_NEAR(joined.splineController->Position(), 40.0f + scene.Lead().Position() - 7.5f, 1e-3f);
+}
+
 TEST(TakenSpots, TellsSlotsApartByIdentityNotByValue) {
     engine::GameObject object("Generator");
     auto& generator = object.AddComponent<gameplay::CrowdSpotGenerator>();

@@ -86,16 +86,21 @@ TEST_F(FreeSteering, APressReachesEachMemberBehindThePreviousOneADelayLater) {
     EXPECT_EQ(Targets(), (std::vector<float>{3, 3, 3, 3}));
 }
 
-TEST_F(FreeSteering, APressAndAReleaseInOneFrameOnlyRun) {
+TEST_F(FreeSteering, APressReleasedInTheFrameItBeganLeavesTheCrowdStanding) {
     Build({0.0f, -1.0f});
     rt.GetInput().PointerDown({500.0f, 500.0f});
     rt.GetInput().PointerUp({500.0f, 500.0f});
     Frame();
     Frames(30);
-    EXPECT_EQ(Targets(), (std::vector<float>{3, 3}));
-    rt.GetInput().PointerUp({500.0f, 500.0f});
+    EXPECT_EQ(Targets(), (std::vector<float>{0, 0}));
+    // A release and a new press in one frame: the new press runs the crowd.
+    rt.GetInput().PointerDown({500.0f, 500.0f});
     Frame();
-    EXPECT_EQ(Targets(), (std::vector<float>{0, 3}));
+    rt.GetInput().PointerUp({500.0f, 500.0f});
+    rt.GetInput().PointerDown({500.0f, 500.0f});
+    Frame();
+    Frames(30);
+    EXPECT_EQ(Targets(), (std::vector<float>{3, 3}));
 }
 
 TEST_F(FreeSteering, AReleaseDuringTheRunRoutineRunsAStopRoutineAlongsideIt) {

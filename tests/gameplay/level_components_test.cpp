@@ -7,6 +7,7 @@
 #include "gameplay/hand_tracking.h"
 #include "gameplay/level.h"
 #include "gameplay/zoom_based_on_ratio.h"
+#include "platform/packages/rate_prompt.h"
 #include "platform/splines/track_mesh_generator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
@@ -149,6 +150,57 @@ TEST_F(Hand, APressAndAReleaseInOneFrameMoveTheHandAndHideItAgain) {
     Frame();
     EXPECT_FALSE(hand->Enabled());
     EXPECT_NEAR(glm::length(HandCentre() - glm::vec2(120.0f, 240.0f)), 0.0f, 1e-3f);
+}
+
+TEST_F(Hand, AFingerLiftedWhileADialogShowsHidesTheHand) {
+    engine::RatePromptConditions now{};
+    now.requireInternet = false;
+    rt.GetRatePrompt().Initialize("market://details?id=test", now,
+                                  {"Like the game?", "Rate", "", "Later", "Rate us."}, {});
+    // The finger is held through the win; the rating dialog opens over the level.
+    rt.GetInput().PointerDown({200.0f, 300.0f});
+    Frame();
+    ASSERT_TRUE(hand->Enabled());
+    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    for (int i = 0; i < 3; ++i) Frame();
+    rt.GetInput().PointerUp({200.0f, 300.0f});
+    Frame();
+    EXPECT_FALSE(hand->Enabled());
+    // Taps on the dialog never show the hand.
+    rt.GetInput().PointerDown({10.0f, 10.0f});
+    Frame();
+    EXPECT_FALSE(hand->Enabled());
+    rt.GetInput().PointerUp({10.0f, 10.0f});
+    Frame();
+    rt.GetRatePrompt().Answer(engine::RatePromptAnswer::Later);
+    Frame();
+    EXPECT_FALSE(hand->Enabled());
+}
+
+// On a screen smaller than the reference the hand's offsets are UI units: it is drawn at the
+// scaled size and keeps that size while it follows the finger.
+TEST(ScaledHand, KeepsItsScaledSizeWhileItFollowsThePointer) {
+    engine::RuntimeOptions options = testing_support::Options({.width = 720, .height = 1280});
+    options.canvasScaler.referenceResolution = {1080.0f, 1920.0f};
+    engine::Runtime rt(options);
+    engine::GameObject& canvas = rt.GetWorld().CreateObject("Canvas");
+    canvas.AddComponent<engine::UIRect>();
+    engine::GameObject& handObject = canvas.CreateChild("Hand");
+    auto& rect = handObject.AddComponent<engine::UIRect>();
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetOffsets({-60.0f, -90.0f}, {60.0f, 90.0f});
+    auto& tracking = canvas.AddComponent<gameplay::HandTracking>();
+    tracking.m_hand = &handObject.AddComponent<engine::Image>();
+    rt.Step(kFrame);
+    const glm::vec2 scaled(80.0f, 120.0f);  // 120 x 180 times 2/3
+    EXPECT_NEAR(glm::length(rect.ScreenRect().Size() - scaled), 0.0f, 1e-3f);
+    rt.GetInput().PointerDown({200.0f, 300.0f});
+    for (int i = 0; i < 5; ++i) {
+        rt.GetInput().PointerMove({200.0f + 10.0f * i, 300.0f});
+        rt.Step(kFrame);
+        EXPECT_NEAR(glm::length(rect.ScreenRect().Size() - scaled), 0.0f, 1e-3f) << "frame " << i;
+        EXPECT_NEAR(rect.ScreenRect().Center().x, 200.0f + 10.0f * i, 1e-3f);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "input_fixture.h"
 #include "kit/games/game_screen_button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 #include "ui/debug/kvt_debugger_behavior.h"
 
 namespace {
@@ -125,6 +127,23 @@ TEST(GameScreenButtonFirstTap, IgnoredWhileTheDebugMenuIsOpen) {
     scene.Frame();
     ASSERT_EQ(ui::KVTDebuggerBehavior::Instance(), nullptr);
     scene.Tap(540, 900);
+    EXPECT_EQ(scene.State(), EGameState::Play);
+}
+
+TEST(GameScreenButtonFirstTap, ATapOnAUiButtonInTheBandIsNotTheFirstTap) {
+    TapScene scene;
+    scene.Boot();
+    // A button in the middle of the band, drawn over the title.
+    engine::GameObject& o = scene.Rt().GetWorld().CreateObject("Settings");
+    auto& rect = o.AddComponent<engine::UIRect>();
+    rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    rect.SetOffsets({400.0f, 800.0f}, {680.0f, 1000.0f});
+    o.AddComponent<engine::Image>();
+    o.AddComponent<engine::Button>();
+    scene.Tap(540, 900);
+    EXPECT_EQ(scene.State(), EGameState::Main);
+    EXPECT_FALSE(scene.Button().Pressed());
+    scene.Tap(540, 1200);
     EXPECT_EQ(scene.State(), EGameState::Play);
 }
 
@@ -300,6 +319,8 @@ TEST(GameScreenButtonPhases, InPlaceRestartLetsAPressAnywhereStart) {
     EXPECT_EQ(downPlay.count, 0);
     EXPECT_FALSE(scene.TapText().RaycastTarget());
     EXPECT_FALSE(scene.Button().handleRestart);
+    // The text passes the press on: the game (the crowd) sees the finger that started it.
+    EXPECT_TRUE(scene.In().GetMouseButton(0));
 }
 
 // Restarts in place taken from every screen, including the level-completed screen before it

@@ -351,3 +351,78 @@ TEST_F(Dispatch, EventDataCarriesPositionsAndObjects) {
     EXPECT_EQ(seen[1].hitObject.Get(), &b);
     EXPECT_EQ(seen[2].pressObject.Get(), &b);
 }
+
+namespace {
+
+// What the game reads of the press of one frame, after the event system has seen it.
+struct GameView {
+    bool down = false, held = false, up = false;
+    friend bool operator==(const GameView&, const GameView&) = default;
+};
+
+class PressOwner : public Dispatch {
+protected:
+    GameView PressAndRead(glm::vec2 p, bool releaseInTheSameFrame = false) {
+        input.PointerDown(p);
+        if (releaseInTheSameFrame) input.PointerUp(p);
+        events.Process(input, world);
+        GameView view{input.GetMouseButtonDown(0), input.GetMouseButton(0),
+                      input.GetMouseButtonUp(0)};
+        input.EndFrame();
+        return view;
+    }
+    GameView ReleaseAndRead(glm::vec2 p) {
+        input.PointerUp(p);
+        events.Process(input, world);
+        GameView view{input.GetMouseButtonDown(0), input.GetMouseButton(0),
+                      input.GetMouseButtonUp(0)};
+        input.EndFrame();
+        return view;
+    }
+};
+
+TEST_F(PressOwner, APressOnAUiElementIsTheUisFromPressToRelease) {
+    // A button, a panel without any handler, and bare screen.
+    GameObject& button = PlaceImage(nullptr, "button", {100, 100}, {300, 200});
+    ClickCounter(button);
+    PlaceImage(nullptr, "panel", {400, 100}, {600, 200});
+    struct Case {
+        glm::vec2 at;
+        bool game;
+    };
+    for (const Case& c :
+         {Case{{150, 150}, false}, Case{{500, 150}, false}, Case{{800, 1500}, true}}) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at.x << "," << c.at.y);
+        EXPECT_EQ(PressAndRead(c.at), (GameView{c.game, c.game, false}));
+        // Held in the next frame: still the same owner.
+        events.Process(input, world);
+        EXPECT_EQ(input.GetMouseButton(0), c.game);
+        input.EndFrame();
+        EXPECT_EQ(ReleaseAndRead(c.at), (GameView{false, false, c.game}));
+        EXPECT_EQ(PressAndRead(c.at, true), (GameView{c.game, false, c.game}));
+    }
+    EXPECT_EQ(journal, (Journal{"button.onClick", "button.onClick"}));
+}
+
+TEST_F(PressOwner, AGraphicThatPassesPressesOnStillGetsThemAndSoDoesTheGame) {
+    // The kit's full-screen tap text.
+    GameObject& tapArea = world.CreateObject("tapArea");
+    tapArea.AddComponent<engine::Text>().SetPassesPressToGame(true);
+    Listen(tapArea, {PointerEventType::PointerDown, PointerEventType::PointerUp});
+    EXPECT_EQ(PressAndRead({500, 1000}), (GameView{true, true, false}));
+    EXPECT_EQ(ReleaseAndRead({500, 1000}), (GameView{false, false, true}));
+    EXPECT_EQ(journal, (Journal{"tapArea.down", "tapArea.up"}));
+    // A button drawn over it takes its own presses.
+    GameObject& button = PlaceImage(nullptr, "button", {100, 100}, {300, 200});
+    ClickCounter(button);
+    EXPECT_EQ(PressAndRead({150, 150}, true), (GameView{}));
+}
+
+TEST_F(PressOwner, AFingerDownBeforeAPanelOpensUnderItStaysTheGames) {
+    EXPECT_EQ(PressAndRead({500, 150}), (GameView{true, true, false}));
+    // A panel appears under the held finger (the debug menu opened by its key).
+    PlaceImage(nullptr, "panel", {400, 100}, {600, 200});
+    EXPECT_EQ(ReleaseAndRead({500, 150}), (GameView{false, false, true}));
+}
+
+}  // namespace

@@ -1,9 +1,11 @@
-// The rate prompt's modal dialog: its buttons and their answers, and that the scene under it
-// does not see the pointer while it shows.
+// The rate prompt's modal dialog: its buttons and their answers, that the scene under it does
+// not see the presses made on it, and that a finger already down when it opens stays the
+// scene's.
 #include <gtest/gtest.h>
 
 #include "platform/packages/rate_prompt.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -136,15 +138,81 @@ TEST_F(RatePromptDialogTest, TheSceneSeesNoPointerWhileTheDialogShows) {
     EXPECT_EQ(behindClicks, 1);
 }
 
-TEST(InputPointerBlock, ReadsNoButtonUntilTheFrameEnds) {
+TEST(InputPointerBlock, AnOverlayPressReadsAsNoButtonForTheGameUntilItsRelease) {
     engine::Input input;
     input.PointerDown({5.0f, 5.0f});
-    input.BlockPointerThisFrame();
+    input.TakeNewPress(engine::PointerLayer::Overlay);
     EXPECT_FALSE(input.GetMouseButtonDown(0));
     EXPECT_FALSE(input.GetMouseButton(0));
     EXPECT_FALSE(input.AnyKeyDown());
     input.EndFrame();
-    EXPECT_TRUE(input.GetMouseButton(0));
+    // The press stays the overlay's after the frame, even once the overlay has gone.
+    EXPECT_FALSE(input.GetMouseButton(0));
+    input.PointerUp({5.0f, 5.0f});
+    EXPECT_FALSE(input.GetMouseButtonUp(0));
+}
+
+// What the scene's components read of the pointer, frame by frame.
+class PointerProbe : public engine::Component {
+public:
+    void Update() override {
+        const engine::Input& input = engine::GetInput();
+        downs += input.GetMouseButtonDown(0) ? 1 : 0;
+        ups += input.GetMouseButtonUp(0) ? 1 : 0;
+        held = input.GetMouseButton(0);
+    }
+    int downs = 0;
+    int ups = 0;
+    bool held = false;
+};
+
+class RatePromptDialogOverTheGame : public RatePromptDialogTest {
+protected:
+    RatePromptDialogOverTheGame() {
+        // No UI under the dialog here: presses outside it are the game's.
+        rt.GetWorld().Find("Behind")->SetActive(false);
+        probe = &rt.GetWorld().CreateObject("Probe").AddComponent<PointerProbe>();
+        rt.Step(kFrame);
+    }
+    PointerProbe* probe = nullptr;
+};
+
+TEST_F(RatePromptDialogOverTheGame, AFingerHeldWhenTheDialogOpensIsReleasedForTheGame) {
+    rt.GetInput().PointerDown({20.0f, 20.0f});
+    rt.Step(kFrame);
+    ASSERT_EQ(probe->downs, 1);
+    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    for (int i = 0; i < 5; ++i) rt.Step(kFrame);
+    EXPECT_TRUE(probe->held);
+    rt.GetInput().PointerUp({20.0f, 20.0f});
+    rt.Step(kFrame);
+    // The release reaches the scene while the dialog still shows, and answers nothing.
+    EXPECT_EQ(probe->ups, 1);
+    EXPECT_FALSE(probe->held);
+    EXPECT_TRUE(rt.GetRatePrompt().IsShowing());
+    // The dialog's own tap is not the scene's.
+    Tap(Centre(RatePromptAnswer::Later), Centre(RatePromptAnswer::Later));
+    EXPECT_FALSE(rt.GetRatePrompt().IsShowing());
+    EXPECT_EQ(probe->downs, 1);
+    EXPECT_EQ(probe->ups, 1);
+    // After it closes, the scene has the pointer back.
+    Tap({20.0f, 20.0f}, {20.0f, 20.0f});
+    EXPECT_EQ(probe->downs, 2);
+    EXPECT_EQ(probe->ups, 2);
+}
+
+TEST_F(RatePromptDialogOverTheGame, APressBegunOnTheDialogStaysItsOwnAfterItCloses) {
+    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    // A press on the dialog, which is then closed while the finger is down.
+    rt.GetInput().PointerDown({20.0f, 20.0f});
+    rt.Step(kFrame);
+    rt.GetRatePrompt().Answer(RatePromptAnswer::Later);
+    rt.Step(kFrame);
+    EXPECT_FALSE(probe->held);
+    rt.GetInput().PointerUp({20.0f, 20.0f});
+    rt.Step(kFrame);
+    EXPECT_EQ(probe->downs, 0);
+    EXPECT_EQ(probe->ups, 0);
 }
 
 }  // namespace

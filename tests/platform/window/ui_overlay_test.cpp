@@ -188,5 +188,69 @@ TEST_F(OverlayOnGl, RatePromptIsDrawnAsAModalDialog) {
     EXPECT_GT(rate.b, rate.r + 0.3f);
 }
 
+// Where the overlay says each text went is where its pixels are: every bright pixel lies in
+// the recorded bounds of a text (the shadow is dark), and wrapped lines are counted.
+TEST_F(OverlayOnGl, DrawnTextsTellWhereEachTextsLinesWent) {
+    engine::GameObject& one = Place("One", {10.0f, 380.0f}, {260.0f, 440.0f});
+    AddText(one, "Hi", engine::TextAnchor::MiddleCenter);
+    engine::GameObject& wrapped = Place("Wrapped", {60.0f, 60.0f}, {210.0f, 360.0f});
+    AddText(wrapped, "one two three four five six", engine::TextAnchor::UpperLeft);
+    Frame();
+    const auto& drawn = view->Overlay().DrawnTexts();
+    ASSERT_EQ(drawn.size(), 2u);
+    const engine::DrawnText& hi = drawn[0];
+    EXPECT_EQ(hi.text, "Hi");
+    EXPECT_EQ(&hi.graphic->GetGameObject(), &one);
+    EXPECT_EQ(hi.lines, 1);
+    EXPECT_EQ(hi.wrapBreaks, 0);
+    EXPECT_EQ(hi.fontSize, 40.0f);
+    EXPECT_EQ(hi.box, (engine::PixelRect{{10.0f, 380.0f}, {260.0f, 440.0f}}));
+    EXPECT_NEAR(hi.bounds.Center().x, 135.0f, 1.0f);
+    EXPECT_NEAR(hi.bounds.Center().y, 410.0f, 1.0f);
+    EXPECT_NEAR(hi.bounds.Height(), 40.0f, 1e-3f);
+    const engine::DrawnText& six = drawn[1];
+    EXPECT_GE(six.lines, 3);
+    EXPECT_EQ(six.wrapBreaks, six.lines - 1);
+    EXPECT_NEAR(six.bounds.max.y, 360.0f, 4.0f);  // from the top of its box down
+    EXPECT_LE(six.bounds.max.x, 210.0f);
+    EXPECT_GE(six.bounds.min.x, 60.0f);
+
+    int outside = 0, inside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::vec4 p = Pixel(x, y);
+            if ((p.r + p.g + p.b) / 3.0f <= 0.6f) continue;
+            const glm::vec2 centre(x + 0.5f, y + 0.5f);
+            bool in = false;
+            for (const engine::DrawnText& t : drawn) in = in || t.bounds.Contains(centre);
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 300);
+    EXPECT_EQ(outside, 0);
+}
+
+// With a reference screen twice the content's size, offsets and font sizes are halved.
+TEST_F(OverlayOnGl, OnAScaledCanvasOffsetsAndFontSizesFollowTheScaleFactor) {
+    testing_support::TestRuntime run;
+    run.width = kWidth;
+    run.height = kHeight;
+    run.assets = resources.Path();
+    engine::RuntimeOptions options = testing_support::Options(run);
+    options.canvasScaler.referenceResolution = {2.0f * kWidth, 2.0f * kHeight};
+    rt.reset();
+    rt = std::make_unique<engine::Runtime>(options);
+    AddCamera({0.05f, 0.05f, 0.1f, 1.0f});
+    engine::GameObject& label = Place("Label", {20.0f, 400.0f}, {520.0f, 520.0f});
+    AddText(label, "Hi", engine::TextAnchor::MiddleCenter);
+    Frame();
+    const auto& drawn = view->Overlay().DrawnTexts();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].box, (engine::PixelRect{{10.0f, 200.0f}, {260.0f, 260.0f}}));
+    EXPECT_EQ(drawn[0].fontSize, 20.0f);
+    EXPECT_NEAR(drawn[0].bounds.Height(), 20.0f, 1e-3f);
+    EXPECT_GT(BrightPixels(10, 200, 260, 260), 20);
+    EXPECT_EQ(BrightPixels(0, 262, kWidth, kHeight), 0);
+}
+
 }  // namespace
 }  // namespace window_test
