@@ -309,10 +309,10 @@ int RunBalance(const Options& options, std::ostream& out, std::ostream& err) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int exitCode = 0;
-    double gameSeconds = 0.0, playSeconds = 0.0;
+    double gameSeconds = 0.0, cpuSeconds = 0.0;
     for (const BalancePlay& p : results) {
         gameSeconds += p.seconds;
-        playSeconds += p.wallSeconds;
+        cpuSeconds += p.cpuSeconds;
     }
     std::size_t at = 0;
     for (int level : levels) {
@@ -334,13 +334,14 @@ int RunBalance(const Options& options, std::ostream& out, std::ostream& err) {
         out << BalanceLevelJson(SumUpLevel(build[level], random, holds)) << std::endl;
     }
     // Two speeds: of the whole run per worker (which a busy machine or the last few plays
-    // lower), and of a worker while it plays (set-up of each play included).
+    // lower), and per second of processor time that the plays took (set-up included), which
+    // is the speed of one core.
     err << fmt::format(
                "balance: {} plays, {:.0f} game seconds in {:.2f} s on {} workers: {:.0f} game "
-               "seconds per wall second per worker, {:.0f} while playing",
+               "seconds per wall second per worker, {:.0f} per processor second",
                tasks.size(), gameSeconds, wall, workerCount,
                wall > 0 ? gameSeconds / wall / workerCount : 0.0,
-               playSeconds > 0 ? gameSeconds / playSeconds : 0.0)
+               cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0.0)
         << std::endl;
     return exitCode;
 }

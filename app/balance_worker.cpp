@@ -1,7 +1,8 @@
 // Playing balance tasks in a worker process.
 #include "app/balance_worker.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -13,6 +14,17 @@
 #include "platform/runtime/runtime.h"
 
 namespace app {
+
+namespace {
+
+// Processor time of this process (all its threads), in seconds.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 std::string BalanceTaskLine(const BalanceTask& t) {
     std::ostringstream s;
@@ -40,7 +52,7 @@ std::string BalancePlayLine(const BalancePlay& p) {
         s << "error";
     else
         s << p.outcome << ' ' << p.lost << ' ' << p.releases << ' ' << p.seconds << ' '
-          << p.wallSeconds;
+          << p.cpuSeconds;
     return s.str();
 }
 
@@ -53,7 +65,7 @@ std::optional<BalancePlay> ParseBalancePlay(const std::string& line) {
         p.outcome.clear();
         return p;
     }
-    if (!(s >> p.lost >> p.releases >> p.seconds >> p.wallSeconds)) return std::nullopt;
+    if (!(s >> p.lost >> p.releases >> p.seconds >> p.cpuSeconds)) return std::nullopt;
     return p;
 }
 
@@ -63,7 +75,7 @@ BalancePlay PlayBalanceTask(const BalanceTask& task) {
     const std::vector<ScriptedInput> script =
         task.singleHold ? SingleHoldPattern(SingleHoldStart(task.index))
                         : RandomPressPattern(task.seed, task.buildIndex, task.index, task.cap);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessCpuSeconds();
     Options options;
     options.headless = true;
     std::unique_ptr<GameSetup> setup = GameSetup::Start(options, GamePurpose::Report);
@@ -74,8 +86,7 @@ BalancePlay PlayBalanceTask(const BalanceTask& task) {
     }
     setup->Runtime().Shutdown();
     setup.reset();
-    play.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    play.cpuSeconds = ProcessCpuSeconds() - start;
     play.outcome = report.outcome;
     play.lost = report.lost;
     play.seconds = report.seconds;

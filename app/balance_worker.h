@@ -6,7 +6,7 @@
 // The worker reads one play a line from its input and answers each with one line:
 //   in:  <id> <buildIndex> <seed> <r|h> <index> <cap>
 //        (r: random pattern <index> of the seed; h: single hold <index> of the grid)
-//   out: <id> <outcome> <lost> <releases> <seconds> <wall seconds>     or     <id> error
+//   out: <id> <outcome> <lost> <releases> <seconds> <cpu seconds>     or     <id> error
 // Every play starts a runtime of its own on fresh in-memory preferences, so the answer depends
 // on the line alone, not on the plays the worker made before.
 #pragma once
@@ -34,8 +34,8 @@ struct BalancePlay {
     int lost = 0;
     int releases = 0;  // pointer releases before the play ended
     double seconds = 0.0;
-    // Wall-clock time the worker spent on the play (set-up included), for the speed figure.
-    double wallSeconds = 0.0;
+    // Processor time the worker spent on the play (set-up included), for the speed figure.
+    double cpuSeconds = 0.0;
 };
 
 std::string BalanceTaskLine(const BalanceTask& task);
