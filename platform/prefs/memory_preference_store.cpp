@@ -90,4 +90,9 @@ std::size_t MemoryPreferenceStore::Count() const {
     return values_.size();
 }
 
+std::map<std::string, PreferenceValue, std::less<>> MemoryPreferenceStore::Values() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
 }  // namespace engine

@@ -38,6 +38,8 @@ public:
     // Stores a value of any of the three types (used to carry over values read elsewhere).
     void Set(std::string_view key, PreferenceValue value);
     std::size_t Count() const;
+    // A copy of every stored value, by key.
+    std::map<std::string, PreferenceValue, std::less<>> Values() const;
 
 private:
     template <class T>

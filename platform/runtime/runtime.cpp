@@ -52,12 +52,14 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (options_.inMemoryPreferences)
         prefs_ = std::make_unique<MemoryPreferenceStore>();
     else
-        prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / "preferences.sqlite");
+        prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / kPreferenceFileName);
 
     std::filesystem::path assets =
         options_.assetsDir.empty() ? FindAssetsRoot() / "resources" : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
-    ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
+    ratePrompt_ = options_.wallClockSeconds
+                      ? std::make_unique<RatePrompt>(*prefs_, *app_, options_.wallClockSeconds)
+                      : std::make_unique<RatePrompt>(*prefs_, *app_);
     haptics_ = std::make_unique<Haptics>([this] { return time_.RealtimeSinceStartup(); });
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();

@@ -4,7 +4,9 @@
 // platform packages, and runs frames.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,9 @@ class DebugGui;
 class ComponentRegistry;
 class RenderRegistry;
 
+// The preference store's file in the persistent data folder.
+inline constexpr const char* kPreferenceFileName = "preferences.sqlite";
+
 struct RuntimeOptions {
     // Persistent data folder; empty: the platform default for the product.
     std::filesystem::path dataDir{};
@@ -41,6 +46,9 @@ struct RuntimeOptions {
     bool inMemoryPreferences = false;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The wall clock (Unix seconds) that the rate prompt reads; empty: the system clock.
+    // Recordings of a play keep its readings, and replays feed them back.
+    std::function<std::int64_t()> wallClockSeconds{};
     // How UI layouts follow the screen size; the default keeps one UI unit to one pixel.
     CanvasScaler canvasScaler{};
 };

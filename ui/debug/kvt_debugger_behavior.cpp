@@ -1,4 +1,4 @@
-// The debug menu: its open indicator and its four operations.
+// The debug menu: its open indicator and its operations.
 #include "ui/debug/kvt_debugger_behavior.h"
 
 #include <charconv>
@@ -30,6 +30,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 }  // namespace
 
 engine::Ref<KVTDebuggerBehavior> KVTDebuggerBehavior::instance_;
+engine::Event<> KVTDebuggerBehavior::SaveRecordingRequested;
 
 KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() { return instance_.Get(); }
 
@@ -39,6 +40,7 @@ void KVTDebuggerBehavior::Start() {
     Bind(m_buttonSwitchLevel, [this] { SwitchLevel(); });
     Bind(m_enableFPS, [this] { EnableFPS(); });
     Bind(m_closeButton, [this] { Close(); });
+    Bind(m_buttonSaveRecording, [this] { SaveRecording(); });
 
     ShowLevelRefused(false);
 
@@ -125,6 +127,15 @@ bool KVTDebuggerBehavior::LevelRefusedShown() const {
 
 void KVTDebuggerBehavior::ShowLevelRefused(bool shown) {
     if (engine::GameObject* message = m_levelRefused.Get()) message->SetActive(shown);
+}
+
+void KVTDebuggerBehavior::SaveRecording() {
+    if (!SaveRecordingRequested) {
+        engine::Log::Warning(
+            "KVTDebuggerBehavior::SaveRecording: this run keeps no recording of the play");
+        return;
+    }
+    SaveRecordingRequested.Invoke();
 }
 
 void KVTDebuggerBehavior::Close() {

@@ -1,7 +1,7 @@
 // KVTDebuggerBehavior: the debug menu. It erases all stored progress, jumps to a typed level
-// and switches the frame-rate label on and off. Its static Instance tells the rest of the
-// program whether the menu is open: set from the menu's first frame until it is closed or
-// destroyed.
+// switches the frame-rate label on and off, and asks for the recording of the play so far. Its
+// static Instance tells the rest of the program whether the menu is open: set from the menu's first
+// frame until it is closed or destroyed.
 //
 // The level field shows the level number the player sees (the stored 0-based level plus 1),
 // so confirming it untouched keeps the level. A field that does not hold a whole number, or
@@ -33,6 +33,7 @@ public:
     engine::Ref<engine::Button> m_closeButton;
     // Shown while the level typed is refused; hidden when the menu opens and at every edit.
     engine::Ref<engine::GameObject> m_levelRefused;
+    engine::Ref<engine::Button> m_buttonSaveRecording;
     // The level number typed in the field, as the player counts levels (1 is the first).
     int CurrentLevel = 0;
 
@@ -45,10 +46,12 @@ public:
         f("m_enableFPS", m_enableFPS);
         f("m_closeButton", m_closeButton);
         f("m_levelRefused", m_levelRefused);
+        f("m_buttonSaveRecording", m_buttonSaveRecording);
         f.Action("ResetGame", [this] { ResetGame(); });
         f.Action("SwitchLevel", [this] { SwitchLevel(); });
         f.Action("EnableFPS", [this] { EnableFPS(); });
         f.Action("Close", [this] { Close(); });
+        f.Action("SaveRecording", [this] { SaveRecording(); });
     }
 
     // The open menu, or nullptr when none is open (a menu destroyed with its scene reads as
@@ -67,6 +70,10 @@ public:
     void NewLevelWrite(const std::string& t);
     // The refusal message is shown.
     bool LevelRefusedShown() const;
+    // Fires SaveRecordingRequested; the front end that keeps the recording of the play saves
+    // it once the frame is over (a run that keeps none logs so).
+    void SaveRecording();
+    static engine::Event<> SaveRecordingRequested;
     // Gives up Instance and destroys the menu's scene object at the end of the frame.
     void Close();
 
