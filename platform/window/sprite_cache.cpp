@@ -1,10 +1,10 @@
 // PNG sprites as textures.
 #include "platform/window/sprite_cache.h"
 
-#include "platform/window/gl/gl_api.h"
 #include <stb_image.h>
 
 #include "platform/log/log.h"
+#include "platform/window/gl/gl_api.h"
 #include "platform/resources/asset_name.h"
 
 namespace engine {

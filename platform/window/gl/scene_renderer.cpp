@@ -1,9 +1,10 @@
 // Instanced, Lambert-lit drawing of the registry's meshes and the 3D text labels.
 #include "platform/window/gl/scene_renderer.h"
 
-#include "platform/window/gl/gl_api.h"
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include "platform/window/gl/gl_api.h"
 
 #include <algorithm>
 #include <cstring>
