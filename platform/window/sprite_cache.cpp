@@ -4,8 +4,8 @@
 #include <stb_image.h>
 
 #include "platform/log/log.h"
-#include "platform/window/gl/gl_api.h"
 #include "platform/resources/asset_name.h"
+#include "platform/window/gl/gl_api.h"
 
 namespace engine {
 
