@@ -14,7 +14,9 @@
 // Mesa's software renderer include its vertex work), raster_ui_ms (the scene scaled up when
 // drawn smaller, the 2D layer, and waiting for the driver to finish the picture) and
 // present_ms (showing it in the window and waiting for that); frame_ms is their sum. The
-// "_Scale" cases draw the 3D scene at a render scale below 1.
+// "_Scale" cases draw the 3D scene at a render scale below 1. "BM_Level1WindowCulled..." compare
+// the renderer as it is with its baseline drawing every object at the finest level (no test
+// against the view, no levels of detail), in the same run.
 // The window is SDL's offscreen one unless a display is set (run under xvfb-run for X11).
 #include <benchmark/benchmark.h>
 
@@ -157,8 +159,10 @@ double Median(std::vector<double>& values) {
 
 // Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
 // types in turn, the session started with a press, then two seconds of play so that the new
-// members have reached their slots. The 3D scene is drawn at `renderScale`.
-void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f) {
+// members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
+// every object at the finest level.
+void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
+                      bool cull = true) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
@@ -166,6 +170,8 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         engine::Runtime& rt = setup->Runtime();
         engine::GameView view(window.ContentSize(), {}, rt.Resources().Root());
         view.SetRenderScale(renderScale);
+        view.Scene().SetCulling(cull);
+        view.Scene().SetLevelsOfDetail(cull);
         if (!rt.Boot("Level1")) {
             state.SkipWithError("Level1 cannot be loaded");
             return;
@@ -232,6 +238,14 @@ void BM_Level1Window1000(benchmark::State& state) { LevelWindowFrame(state, 1000
 void BM_Level1Window1000_Baseline(benchmark::State& state) { LevelWindowFrame(state, 300); }
 void BM_Level1Window10000(benchmark::State& state) { LevelWindowFrame(state, 10000); }
 void BM_Level1Window10000_Baseline(benchmark::State& state) { LevelWindowFrame(state, 1000); }
+void BM_Level1WindowCulled300(benchmark::State& state) { LevelWindowFrame(state, 300); }
+void BM_Level1WindowCulled300_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 300, 1.0f, false);
+}
+void BM_Level1WindowCulled1000(benchmark::State& state) { LevelWindowFrame(state, 1000); }
+void BM_Level1WindowCulled1000_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 1000, 1.0f, false);
+}
 void BM_Level1Window300_Scale075(benchmark::State& state) { LevelWindowFrame(state, 300, 0.75f); }
 void BM_Level1Window300_Scale050(benchmark::State& state) { LevelWindowFrame(state, 300, 0.5f); }
 
@@ -247,6 +261,10 @@ BENCHMARK(BM_Level1Window1000_Baseline)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Level1Window1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window10000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window10000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled300_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled300)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale075)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale050)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -49,6 +49,7 @@ public:
 
     const RenderTarget& Target() const { return target_; }
     const SceneRenderer& Scene() const { return scene_; }
+    SceneRenderer& Scene() { return scene_; }
     const UiOverlay& Overlay() const { return overlay_; }
 
 private:

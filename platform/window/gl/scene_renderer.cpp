@@ -201,6 +201,12 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
+    // Small objects first: whatever they cover of the large ones behind them fails the depth
+    // test there instead of being shaded twice. The picture is the same in any order, but
+    // where two surfaces lie at the very same depth.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Range& a, const Range& b) {
+        return a.largestRadius < b.largestRadius;
+    });
     for (const Range& range : opaque_) DrawRange(range);
 
     glEnable(GL_BLEND);
@@ -243,22 +249,25 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
 
     const std::size_t first = instances_.size();
     for (auto& list : detailInstances_) list.clear();
+    std::array<float, kDetailLevels> largest{};
     for (const MeshRenderer* r : renderers) {
         const glm::vec4 color = r->Color();
         if (color.a < kInvisibleAlpha) continue;
         const glm::mat4 world = r->WorldMatrix();
         const BoundingSphere sphere = WorldBoundingSphere(bounds, world);
-        if (!frustum_.Intersects(sphere)) {
+        if (culling_ && !frustum_.Intersects(sphere)) {
             ++stats_.culled;
             continue;
         }
         const float depth = glm::dot(depthRow, glm::vec4(sphere.center, 1.0f));
         int level = 0;
-        if (detailed) {
+        if (detailed && levelsOfDetail_) {
             level = DetailLevelForRadius(
                 ProjectedPixels(sphere.radius, depth, projectionScaleY, pictureHeight));
-            ++stats_.detailInstances[static_cast<std::size_t>(level)];
         }
+        if (detailed) ++stats_.detailInstances[static_cast<std::size_t>(level)];
+        float& radius = largest[static_cast<std::size_t>(level)];
+        radius = std::max(radius, sphere.radius);
         if (color.a < kOpaqueAlpha) {
             transparent_.push_back({depth, meshAt(level), {}});
             Store(transparent_.back().instance, world, color);
@@ -270,13 +279,14 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
     }
     if (!detailed) {
         if (instances_.size() > first)
-            opaque_.push_back({gpu[0], first, instances_.size() - first});
+            opaque_.push_back({gpu[0], first, instances_.size() - first, largest[0]});
         return;
     }
     for (int level = 0; level < kDetailLevels; ++level) {
         const auto& list = detailInstances_[static_cast<std::size_t>(level)];
         if (list.empty()) continue;
-        opaque_.push_back({meshAt(level), instances_.size(), list.size()});
+        opaque_.push_back({meshAt(level), instances_.size(), list.size(),
+                           largest[static_cast<std::size_t>(level)]});
         instances_.insert(instances_.end(), list.begin(), list.end());
     }
 }

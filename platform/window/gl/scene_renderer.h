@@ -9,7 +9,9 @@
 // sphere (the mesh's, placed by the object's world matrix) is tested against the camera's view
 // first and an object wholly outside is not drawn at all; spheres, capsules and cylinders are
 // drawn at the level of detail their size on the screen allows (mesh_detail.h), each level
-// one instanced draw. Needs a current GL context.
+// one instanced draw. Opaque draws go from small objects to large ones, so that the ground
+// and the road, drawn last, are not shaded where the crowd already covers them, and the ground
+// not where the road does. Needs a current GL context.
 #pragma once
 
 #include <array>
@@ -58,6 +60,11 @@ public:
     void Draw(const RenderRegistry& registry, glm::ivec2 targetSize, const LabelFont& labelFont);
 
     const SceneRenderStats& Stats() const { return stats_; }
+
+    // Both on by default; off, every listed object is drawn at the finest level (benchmarks
+    // measure what the two save).
+    void SetCulling(bool on) { culling_ = on; }
+    void SetLevelsOfDetail(bool on) { levelsOfDetail_ = on; }
     const MeshCache& Meshes() const { return meshes_; }
 
     // Light used when the scene has none: from above, slightly from the front.
@@ -76,6 +83,7 @@ private:
         GpuMesh* mesh;
         std::size_t first;
         std::size_t count;
+        float largestRadius = 0.0f;  // of its instances' world bounding spheres
     };
     void GatherBatch(const MeshBatch& batch, const glm::mat4& view, const glm::mat4& projection,
                      float pictureHeight);
@@ -98,6 +106,8 @@ private:
     std::array<std::vector<InstanceData>, kDetailLevels> detailInstances_;
     std::vector<float> labelVertices_;
     ViewFrustum frustum_;  // this frame's view
+    bool culling_ = true;
+    bool levelsOfDetail_ = true;
     SceneRenderStats stats_;
 };
 
