@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/app/application.h"
 #include "platform/runtime/runtime.h"
@@ -27,8 +28,15 @@ void GameView::SetRenderScale(float scale) {
     const glm::ivec2 size = ScaledSceneSize(target_.Size(), renderScale_);
     if (size == target_.Size())
         sceneTarget_.reset();
-    else if (!sceneTarget_ || sceneTarget_->Size() != size)
-        sceneTarget_ = std::make_unique<RenderTarget>(size);
+    else if (!sceneTarget_ || sceneTarget_->Size() != size) {
+        try {
+            sceneTarget_ = std::make_unique<RenderTarget>(size);
+        } catch (const std::runtime_error&) {
+            // Without a picture of the smaller size the scene is drawn at full size.
+            sceneTarget_.reset();
+            renderScale_ = 1.0f;
+        }
+    }
 }
 
 glm::ivec2 GameView::SceneSize() const {
