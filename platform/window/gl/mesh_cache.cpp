@@ -27,14 +27,17 @@ void MeshCache::Free(GpuMesh& gpu) {
     gpu.vao = gpu.vertices = gpu.indices = 0;
 }
 
-GpuMesh* MeshCache::Prepare(const MeshKey& key, const MeshData& mesh, unsigned instanceBuffer) {
-    auto it = std::find_if(meshes_.begin(), meshes_.end(),
-                           [&](const std::unique_ptr<GpuMesh>& m) { return m->key == key; });
+GpuMesh* MeshCache::Prepare(const MeshKey& key, int detail, const MeshData& mesh,
+                            unsigned instanceBuffer) {
+    auto it = std::find_if(meshes_.begin(), meshes_.end(), [&](const std::unique_ptr<GpuMesh>& m) {
+        return m->key == key && m->detail == detail;
+    });
     GpuMesh* gpu = nullptr;
     if (it == meshes_.end()) {
         meshes_.push_back(std::make_unique<GpuMesh>());
         gpu = meshes_.back().get();
         gpu->key = key;
+        gpu->detail = detail;
         glGenVertexArrays(1, &gpu->vao);
         glGenBuffers(1, &gpu->vertices);
         glGenBuffers(1, &gpu->indices);
@@ -71,6 +74,7 @@ void MeshCache::Upload(GpuMesh& gpu, const MeshData& mesh, unsigned instanceBuff
                        mesh.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
     }
     gpu.indexCount = static_cast<int>(indices.size());
+    gpu.bounds = BoundingSphereOf(mesh);
 
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
