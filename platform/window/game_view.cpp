@@ -1,13 +1,12 @@
 // One frame: scene (scaled up when drawn smaller), then 2D layer, into the content picture.
 #include "platform/window/game_view.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <stdexcept>
 
 #include "platform/app/application.h"
 #include "platform/runtime/runtime.h"
+#include "platform/window/gl/gl_api.h"
 
 namespace engine {
 
