@@ -10,11 +10,11 @@
 
 #include "platform/core/ref.h"
 #include "platform/runtime/frame_system.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/pointer_event.h"
 
 namespace engine {
 
-class GameObject;
 class Input;
 class World;
 
