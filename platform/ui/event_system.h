@@ -33,7 +33,6 @@ public:
     bool IsPointerOverGameObject() const { return hovered_.Get() != nullptr; }
     // The object that received the press in progress, or nullptr.
     GameObject* PressedObject() const { return pressObject_.Get(); }
-    bool IsPressing() const { return pressing_; }
 
     // The object that has the keyboard focus (a text field being edited), or nullptr.
     GameObject* SelectedObject() const { return selected_.Get(); }
