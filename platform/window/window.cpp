@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/input/input.h"
@@ -198,10 +199,10 @@ void Window::Present(const RenderTarget& content) {
     glClear(GL_COLOR_BUFFER_BIT);
     if (box.scale > 0.0f) {
         // GL counts rows from the bottom; the letterbox from the top.
-        int x0 = static_cast<int>(box.origin.x + 0.5f);
-        int x1 = static_cast<int>(box.origin.x + box.size.x + 0.5f);
-        int y1 = drawable.y - static_cast<int>(box.origin.y + 0.5f);
-        int y0 = drawable.y - static_cast<int>(box.origin.y + box.size.y + 0.5f);
+        int x0 = static_cast<int>(std::lround(box.origin.x));
+        int x1 = static_cast<int>(std::lround(box.origin.x + box.size.x));
+        int y1 = drawable.y - static_cast<int>(std::lround(box.origin.y));
+        int y0 = drawable.y - static_cast<int>(std::lround(box.origin.y + box.size.y));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, content.Framebuffer());
         glBlitFramebuffer(0, 0, content.Size().x, content.Size().y, x0, y0, x1, y1,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
