@@ -49,7 +49,7 @@ struct NetworkInterfaceInfo {
 
 class Application {
 public:
-    explicit Application(ApplicationConfig config = {});
+    explicit Application(const ApplicationConfig& config = {});
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 

@@ -71,7 +71,6 @@ enum class KeyCode {
 };
 
 std::optional<KeyCode> ParseKeyCode(std::string_view name);
-std::string KeyCodeName(KeyCode key);
 
 template <>
 struct EnumNames<KeyCode> {

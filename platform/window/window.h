@@ -43,7 +43,6 @@ public:
     // Feeds the pending window events to the input; returns false once closing was asked
     // (the window's close button, the desktop's quit, an interrupt signal).
     bool PollEvents(Input& input);
-    bool QuitRequested() const { return quitRequested_; }
     // Queues the same event as the window's close button (tests, scripted closes).
     void RequestClose();
 

@@ -10,8 +10,9 @@ namespace engine {
 void PointInstanceAttributes(std::size_t firstInstance) {
     const std::size_t base = firstInstance * sizeof(InstanceData);
     for (unsigned c = 0; c < 4; ++c)
-        glVertexAttribPointer(kAttribModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            kAttribModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            reinterpret_cast<const void*>(base + std::size_t{c} * 4 * sizeof(float)));
     glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
 }
