@@ -36,4 +36,10 @@ std::optional<KeyCode> ParseKeyCode(std::string_view name) {
     return std::nullopt;
 }
 
+std::string KeyCodeName(KeyCode key) {
+    for (const EnumEntry& e : EnumNames<KeyCode>::entries)
+        if (e.value == static_cast<int>(key)) return std::string(e.name);
+    return "None";
+}
+
 }  // namespace engine
