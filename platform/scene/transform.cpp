@@ -1,4 +1,4 @@
-// Transform maths on GLM.
+// Transform maths on GLM, and the cache of the world values.
 #include "platform/scene/transform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -43,7 +43,68 @@ glm::vec3 ToEuler(const glm::quat& q) {
 }  // namespace
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = Euler(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = Euler(degrees);
+    MarkChanged();
+}
+
+// --- the cache -----------------------------------------------------------------------------
+
+const Transform* Transform::ParentTransform() const {
+    const GameObject* parent = owner_.Parent();
+    return parent ? &parent->transform_ : nullptr;
+}
+
+void Transform::MarkSubtree(GameObject& object) {
+    Transform& t = object.transform_;
+    // A transform that is all out of date has everything under it out of date as well: a
+    // read brings the parent up to date before the child.
+    if (t.stale_ == kStaleAll) return;
+    t.stale_ = kStaleAll;
+    ++t.version_;
+    for (const auto& child : object.children_) MarkSubtree(*child);
+}
+
+void Transform::UpdateRotation() const {
+    if (!(stale_ & kStaleRotation)) return;
+    if (const Transform* parent = ParentTransform()) {
+        parent->UpdateRotation();
+        worldRotation_ = parent->worldRotation_ * localRotation_;
+        lossyScale_ = parent->lossyScale_ * localScale_;
+    } else {
+        worldRotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    }
+    stale_ &= static_cast<std::uint8_t>(~kStaleRotation);
+}
+
+void Transform::UpdateMatrix() const {
+    if (!(stale_ & kStaleMatrix)) return;
+    if (const Transform* parent = ParentTransform()) {
+        parent->UpdateMatrix();
+        localToWorld_ = parent->localToWorld_ * LocalMatrix();
+        worldPosition_ = glm::vec3(parent->localToWorld_ * glm::vec4(localPosition_, 1.0f));
+    } else {
+        localToWorld_ = LocalMatrix();
+        worldPosition_ = localPosition_;
+    }
+    stale_ &= static_cast<std::uint8_t>(~kStaleMatrix);
+}
+
+void Transform::UpdateInverse() const {
+    if (!(stale_ & kStaleInverse)) return;
+    UpdateMatrix();
+    worldToLocal_ = glm::inverse(localToWorld_);
+    stale_ &= static_cast<std::uint8_t>(~kStaleInverse);
+}
+
+std::uint32_t Transform::WorldVersion() const {
+    UpdateRotation();
+    UpdateMatrix();
+    return version_;
+}
+
+// --- world values --------------------------------------------------------------------------
 
 glm::mat4 Transform::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -52,38 +113,48 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    UpdateMatrix();
+    return localToWorld_;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    UpdateInverse();
+    return worldToLocal_;
+}
 
 glm::vec3 Transform::Position() const {
-    Transform* parent = Parent();
-    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+    UpdateMatrix();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    Transform* parent = Parent();
-    localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+    if (const Transform* parent = ParentTransform()) {
+        parent->UpdateInverse();
+        localPosition_ = glm::vec3(parent->worldToLocal_ * glm::vec4(world, 1.0f));
+    } else {
+        localPosition_ = world;
+    }
+    MarkChanged();
 }
 
 glm::quat Transform::Rotation() const {
-    Transform* parent = Parent();
-    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+    UpdateRotation();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    Transform* parent = Parent();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    const Transform* parent = ParentTransform();
+    if (parent) parent->UpdateRotation();
+    localRotation_ = glm::normalize(parent ? glm::inverse(parent->worldRotation_) * world : world);
+    MarkChanged();
 }
 
 glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
 
 glm::vec3 Transform::LossyScale() const {
-    Transform* parent = Parent();
-    return parent ? parent->LossyScale() * localScale_ : localScale_;
+    UpdateRotation();
+    return lossyScale_;
 }
 
 glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -91,11 +162,13 @@ glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+    UpdateMatrix();
+    return glm::vec3(localToWorld_ * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+    UpdateInverse();
+    return glm::vec3(worldToLocal_ * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
