@@ -76,6 +76,11 @@ Animator::Parameter* Animator::Use(ParameterId id, Kind kind) {
 }
 
 void Animator::SetFloat(ParameterId id, float value) {
+    // "Speed" is set by every crowd member in every frame: no search for it.
+    if (id == kSpeed && speedIndex_ >= 0) {
+        parameters_[static_cast<std::size_t>(speedIndex_)].number = value;
+        return;
+    }
     if (Parameter* p = Use(id, Kind::Float)) p->number = value;
 }
 

@@ -1,6 +1,9 @@
 // Transform maths on GLM, and the cache of the world values.
 #include "platform/scene/transform.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/game_object.h"
@@ -45,63 +48,73 @@ glm::vec3 ToEuler(const glm::quat& q) {
 glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = Euler(degrees);
-    MarkChanged();
+    Stamp();
 }
 
 // --- the cache -----------------------------------------------------------------------------
+
+namespace {
+// The change clock. Only the scene's thread moves it; the relaxed load and store keep a stray
+// use from another thread defined without making every write a locked instruction.
+std::atomic<std::uint64_t> changeClock{0};
+}  // namespace
+
+void Transform::Stamp() {
+    const std::uint64_t next = changeClock.load(std::memory_order_relaxed) + 1;
+    changeClock.store(next, std::memory_order_relaxed);
+    stamp_ = next;
+}
 
 const Transform* Transform::ParentTransform() const {
     const GameObject* parent = owner_.Parent();
     return parent ? &parent->transform_ : nullptr;
 }
 
-void Transform::MarkSubtree(GameObject& object) {
-    Transform& t = object.transform_;
-    // A transform that is all out of date has everything under it out of date as well: a
-    // read brings the parent up to date before the child.
-    if (t.stale_ == kStaleAll) return;
-    t.stale_ = kStaleAll;
-    ++t.version_;
-    for (const auto& child : object.children_) MarkSubtree(*child);
-}
-
-void Transform::UpdateRotation() const {
-    if (!(stale_ & kStaleRotation)) return;
-    if (const Transform* parent = ParentTransform()) {
-        parent->UpdateRotation();
+std::uint64_t Transform::UpdateRotation() const {
+    const Transform* parent = ParentTransform();
+    std::uint64_t newest = stamp_;
+    if (parent) newest = std::max(newest, parent->UpdateRotation());
+    if (newest == rotationStamp_) return newest;
+    if (parent) {
         worldRotation_ = parent->worldRotation_ * localRotation_;
         lossyScale_ = parent->lossyScale_ * localScale_;
     } else {
         worldRotation_ = localRotation_;
         lossyScale_ = localScale_;
     }
-    stale_ &= static_cast<std::uint8_t>(~kStaleRotation);
+    rotationStamp_ = newest;
+    return newest;
 }
 
-void Transform::UpdateMatrix() const {
-    if (!(stale_ & kStaleMatrix)) return;
-    if (const Transform* parent = ParentTransform()) {
-        parent->UpdateMatrix();
+std::uint64_t Transform::UpdateMatrix() const {
+    const Transform* parent = ParentTransform();
+    std::uint64_t newest = stamp_;
+    if (parent) newest = std::max(newest, parent->UpdateMatrix());
+    if (newest == matrixStamp_) return newest;
+    if (parent) {
         localToWorld_ = parent->localToWorld_ * LocalMatrix();
         worldPosition_ = glm::vec3(parent->localToWorld_ * glm::vec4(localPosition_, 1.0f));
     } else {
         localToWorld_ = LocalMatrix();
         worldPosition_ = localPosition_;
     }
-    stale_ &= static_cast<std::uint8_t>(~kStaleMatrix);
+    matrixStamp_ = newest;
+    return newest;
 }
 
-void Transform::UpdateInverse() const {
-    if (!(stale_ & kStaleInverse)) return;
-    UpdateMatrix();
+std::uint64_t Transform::UpdateInverse() const {
+    const std::uint64_t newest = UpdateMatrix();
+    if (newest == inverseStamp_) return newest;
     worldToLocal_ = glm::inverse(localToWorld_);
-    stale_ &= static_cast<std::uint8_t>(~kStaleInverse);
+    inverseStamp_ = newest;
+    return newest;
 }
 
-std::uint32_t Transform::WorldVersion() const {
-    UpdateRotation();
-    UpdateMatrix();
-    return version_;
+std::uint64_t Transform::WorldVersion() const {
+    std::uint64_t newest = stamp_;
+    for (const GameObject* o = owner_.Parent(); o; o = o->Parent())
+        newest = std::max(newest, o->transform_.stamp_);
+    return newest;
 }
 
 // --- world values --------------------------------------------------------------------------
@@ -134,7 +147,7 @@ void Transform::SetPosition(const glm::vec3& world) {
     } else {
         localPosition_ = world;
     }
-    MarkChanged();
+    Stamp();
 }
 
 glm::quat Transform::Rotation() const {
@@ -146,7 +159,20 @@ void Transform::SetRotation(const glm::quat& world) {
     const Transform* parent = ParentTransform();
     if (parent) parent->UpdateRotation();
     localRotation_ = glm::normalize(parent ? glm::inverse(parent->worldRotation_) * world : world);
-    MarkChanged();
+    Stamp();
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+    if (const Transform* parent = ParentTransform()) {
+        parent->UpdateInverse();
+        parent->UpdateRotation();
+        localPosition_ = glm::vec3(parent->worldToLocal_ * glm::vec4(position, 1.0f));
+        localRotation_ = glm::normalize(glm::inverse(parent->worldRotation_) * rotation);
+    } else {
+        localPosition_ = position;
+        localRotation_ = glm::normalize(rotation);
+    }
+    Stamp();
 }
 
 glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }

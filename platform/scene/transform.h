@@ -1,13 +1,17 @@
 // Position, rotation and scale of a scene object, local to its parent, with world-space views.
 //
 // The world values (rotation and scale, the local-to-world matrix and the world position, and
-// the world-to-local matrix) are cached. A write to a local value, or a change of parent,
-// marks the object and everything under it as out of date, stopping at objects already marked
-// (everything under a marked object is marked too); reading a world value recomputes only
-// what is out of date, from the parent's cached values down. So a write never walks up the
-// parents, and a read after no change costs a load. Each cached value is computed by the same
-// formula, in the same order, as composing it afresh from the local values up the chain, so
-// the results are the same to the bit.
+// the world-to-local matrix) are cached. Every change of a local value, and every change of
+// parent, stamps the transform with a new value of the change clock, which only counts up. A
+// cached world value remembers the newest stamp on the chain up to the root that it was
+// computed from: a read compares the stamps up the chain (no maths) and recomputes, from the
+// parent's cached values down, only what is older than a stamp on the way. So a write touches
+// nothing but its own transform (neither the parents nor the objects below), and a read after
+// no change costs a comparison per level. Each cached value is computed by the same formula, in
+// the same order, as composing it afresh from the local values, so the results are the same to
+// the bit.
+//
+// Like the rest of the scene, transforms are used from one thread (the engine's main thread).
 #pragma once
 
 #include <cstdint>
@@ -31,17 +35,17 @@ public:
     const glm::vec3& LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p) {
         localPosition_ = p;
-        MarkChanged();
+        Stamp();
     }
     const glm::quat& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& r) {
         localRotation_ = glm::normalize(r);
-        MarkChanged();
+        Stamp();
     }
     const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
-        MarkChanged();
+        Stamp();
     }
 
     // Euler angles in degrees (x pitch, y yaw, z roll), applied z, then x, then y.
@@ -52,6 +56,8 @@ public:
     void SetPosition(const glm::vec3& world);
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& world);
+    // SetPosition then SetRotation, in one go (the same results).
+    void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 LossyScale() const;
@@ -68,40 +74,37 @@ public:
     glm::vec3 TransformDirection(const glm::vec3& local) const;
 
     // A number that stays the same for as long as the world pose (position, rotation, scale)
-    // stays the same: a reader that keeps it can tell at its next look whether anything on
-    // the way up to the root was written or reparented since, without composing the pose.
-    // Reading it brings the cached world values up to date.
-    std::uint32_t WorldVersion() const;
+    // stays the same, and grows when it may have changed: a reader that keeps it can tell at
+    // its next look whether anything on the way up to the root was written or reparented
+    // since, without composing the pose. (The newest stamp on the chain.)
+    std::uint64_t WorldVersion() const;
 
     static glm::quat Euler(const glm::vec3& degrees);
 
 private:
     friend class GameObject;
 
-    // What is out of date; set together by a change, cleared one by one by the reads.
-    enum Stale : std::uint8_t {
-        kStaleRotation = 1,  // world rotation and lossy scale
-        kStaleMatrix = 2,    // local-to-world matrix and world position
-        kStaleInverse = 4,   // world-to-local matrix
-        kStaleAll = 7,
-    };
-
-    // Marks this transform and everything under it out of date.
-    void MarkChanged() {
-        if (stale_ != kStaleAll) MarkSubtree(owner_);
-    }
-    static void MarkSubtree(GameObject& object);
-    void UpdateRotation() const;
-    void UpdateMatrix() const;
-    void UpdateInverse() const;
+    // A new value of the change clock for this transform: its local values or its parent
+    // changed.
+    void Stamp();
+    // Bring the cached values up to date (parents first); each returns the newest stamp on
+    // the chain.
+    std::uint64_t UpdateRotation() const;
+    std::uint64_t UpdateMatrix() const;
+    std::uint64_t UpdateInverse() const;
     const Transform* ParentTransform() const;
+
+    // The stamp of a cached value that was never computed.
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable std::uint8_t stale_ = kStaleAll;
-    mutable std::uint32_t version_ = 0;
+    std::uint64_t stamp_ = 0;
+    mutable std::uint64_t rotationStamp_ = kNever;  // of worldRotation_ and lossyScale_
+    mutable std::uint64_t matrixStamp_ = kNever;    // of localToWorld_ and worldPosition_
+    mutable std::uint64_t inverseStamp_ = kNever;   // of worldToLocal_
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 lossyScale_{1.0f};
     mutable glm::vec3 worldPosition_{0.0f};

@@ -333,20 +333,20 @@ TEST(TransformCache, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
     GameObject& other = world.CreateObject("other");
     const Transform& t = child.GetTransform();
 
-    const std::uint32_t v0 = t.WorldVersion();
+    const std::uint64_t v0 = t.WorldVersion();
     EXPECT_EQ(t.WorldVersion(), v0) << "reading changes nothing";
     other.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
     (void)root.GetTransform().Position();
     EXPECT_EQ(t.WorldVersion(), v0) << "an object elsewhere moved";
 
     root.GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-    const std::uint32_t v1 = t.WorldVersion();
+    const std::uint64_t v1 = t.WorldVersion();
     EXPECT_NE(v1, v0) << "the parent moved";
 
     // Two writes before the next look still show as a change.
     root.GetTransform().SetLocalPosition({0.0f, 2.0f, 0.0f});
     root.GetTransform().SetLocalPosition({0.0f, 3.0f, 0.0f});
-    const std::uint32_t v2 = t.WorldVersion();
+    const std::uint64_t v2 = t.WorldVersion();
     EXPECT_NE(v2, v1);
 
     child.SetParent(&other, true);
