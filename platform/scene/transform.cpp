@@ -103,9 +103,12 @@ std::uint64_t Transform::UpdateMatrix() const {
 }
 
 std::uint64_t Transform::UpdateInverse() const {
+    // Both stamps are the newest on the same chain, so they agree once both are up to date.
     const std::uint64_t newest = UpdateMatrix();
+    UpdateRotation();
     if (newest == inverseStamp_) return newest;
     worldToLocal_ = glm::inverse(localToWorld_);
+    inverseRotation_ = glm::inverse(worldRotation_);
     inverseStamp_ = newest;
     return newest;
 }
@@ -157,17 +160,16 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* parent = ParentTransform();
-    if (parent) parent->UpdateRotation();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->worldRotation_) * world : world);
+    if (parent) parent->UpdateInverse();
+    localRotation_ = glm::normalize(parent ? parent->inverseRotation_ * world : world);
     Stamp();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
     if (const Transform* parent = ParentTransform()) {
         parent->UpdateInverse();
-        parent->UpdateRotation();
         localPosition_ = glm::vec3(parent->worldToLocal_ * glm::vec4(position, 1.0f));
-        localRotation_ = glm::normalize(glm::inverse(parent->worldRotation_) * rotation);
+        localRotation_ = glm::normalize(parent->inverseRotation_ * rotation);
     } else {
         localPosition_ = position;
         localRotation_ = glm::normalize(rotation);

@@ -1,9 +1,9 @@
 // Position, rotation and scale of a scene object, local to its parent, with world-space views.
 //
 // The world values (rotation and scale, the local-to-world matrix and the world position, and
-// the world-to-local matrix) are cached. Every change of a local value, and every change of
-// parent, stamps the transform with a new value of the change clock, which only counts up. A
-// cached world value remembers the newest stamp on the chain up to the root that it was
+// the world-to-local matrix and rotation) are cached. Every change of a local value, and every
+// change of parent, stamps the transform with a new value of the change clock, which only counts
+// up. A cached world value remembers the newest stamp on the chain up to the root that it was
 // computed from: a read compares the stamps up the chain (no maths) and recomputes, from the
 // parent's cached values down, only what is older than a stamp on the way. So a write touches
 // nothing but its own transform (neither the parents nor the objects below), and a read after
@@ -104,12 +104,13 @@ private:
     std::uint64_t stamp_ = 0;
     mutable std::uint64_t rotationStamp_ = kNever;  // of worldRotation_ and lossyScale_
     mutable std::uint64_t matrixStamp_ = kNever;    // of localToWorld_ and worldPosition_
-    mutable std::uint64_t inverseStamp_ = kNever;   // of worldToLocal_
+    mutable std::uint64_t inverseStamp_ = kNever;   // of worldToLocal_ and inverseRotation_
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 lossyScale_{1.0f};
     mutable glm::vec3 worldPosition_{0.0f};
     mutable glm::mat4 localToWorld_{1.0f};
     // Read only by the children's world writes and by inverse transforms; kept last.
+    mutable glm::quat inverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 worldToLocal_{1.0f};
 };
 
