@@ -122,11 +122,14 @@ public:
     }
 
 private:
+    // Asks for the components and their objects' transforms ahead as engine::StepList does.
     template <class T, class F>
     static void Walk(const std::vector<T*>& items, F&& step) {
-        constexpr std::size_t kAhead = 4, kLines = 4;  // as engine::StepList
+        constexpr std::size_t kComponentAhead = 8, kObjectAhead = 4;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i + kAhead < items.size()) engine::Prefetch(items[i + kAhead], kLines);
+            if (i + kComponentAhead < items.size()) engine::Prefetch(items[i + kComponentAhead], 4);
+            if (i + kObjectAhead < items.size() && items[i + kObjectAhead])
+                engine::Prefetch(&items[i + kObjectAhead]->GetGameObject().GetTransform(), 2);
             if (items[i]) step(*items[i]);
         }
     }
