@@ -1,9 +1,11 @@
 // Speed of the crowd, each against a baseline in the same run:
 //   BM_CrowdRun<N>, BM_CrowdGlide<N>  one crowd step (controller, members, followers, routines,
 //                                     tweens, animators; no physics) of N running or gliding
-//                                     members, beside the unavoidable work per member over
-//                                     packed arrays: the smoothing step, the spline sample and
-//                                     the transform write.
+//                                     members, beside the same arithmetic per member from packed
+//                                     arrays into packed arrays (the smoothing step, the move,
+//                                     the spline sample, the pose and the bob; no transforms).
+//   BM_IntoTransforms10k              that arithmetic with the poses written into 10,000
+//                                     transforms under one parent, beside the packed one.
 //   BM_CrowdRunAt10k, ...GlideAt10k   10,000 members stepped once, beside 1,000 stepped ten
 //                                     times: per-member cost at 10,000 over that at 1,000.
 //   BM_CrowdFrameAt10k                the whole frame (Runtime::Step, physics included) of a
@@ -16,6 +18,8 @@
 //                                     crowd grows, with the same joining members' footprint.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -37,16 +41,76 @@ void StepRounds(benchmark::State& state, int members, int stepsPerIteration, Mod
     state.SetItemsProcessed(state.iterations() * members * stepsPerIteration);
 }
 
-// The same members' unavoidable work from packed arrays, written into transforms that sit
-// under a parent as the members' do.
-void PackedRounds(benchmark::State& state, int members) {
+// The same arithmetic as a crowd step, for each member, over packed arrays and into packed
+// arrays: the smoothing step (of the speed while running, of the place while gliding), the move
+// along the spline, the spline sample, the pose on the track (place, sideways offset, facing)
+// and the model's bob. Nothing is written into transforms; this is what the step would cost if
+// the crowd were nothing but its numbers.
+struct PackedCrowd {
+    explicit PackedCrowd(int members)
+        : position(members),
+          speed(members, 3.0f),
+          velocity(members, 0.0f),
+          offset(members),
+          behind(members),
+          phase(members, 0.0f),
+          pose(members),
+          rotation(members),
+          lift(members) {
+        for (int i = 0; i < members; ++i) {
+            position[i] = 5000.0f - 0.3f * static_cast<float>(i);
+            behind[i] = 0.3f * static_cast<float>(i);
+            offset[i] = static_cast<float>(i % 13) - 6.0f;
+        }
+    }
+    std::vector<float> position, speed, velocity, offset, behind, phase;
+    std::vector<glm::vec3> pose;
+    std::vector<glm::quat> rotation;
+    std::vector<float> lift;
+};
+
+void TrulyPackedRounds(benchmark::State& state, int members, Mode mode) {
+    engine::GameObject track("Track");
+    engine::Spline& spline = track.AddComponent<engine::Spline>();
+    spline.SetPoints({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, kTrackLength}});
+    PackedCrowd crowd(members);
+    const float dt = static_cast<float>(kStep);
+    const float runSpeed = 3.0f;
+    float lead = 5000.0f;
+    for (auto _ : state) {
+        if (mode == Mode::Run) lead += runSpeed * dt;
+        for (int i = 0; i < members; ++i) {
+            float& p = crowd.position[i];
+            float& v = crowd.speed[i];
+            if (mode == Mode::Run) {
+                v = gameplay::SmoothDamp(v, runSpeed, crowd.velocity[i], 0.1f, dt);
+                p += v * dt;
+            } else {
+                v = 0.0f;
+                p = gameplay::SmoothDamp(p, lead - crowd.behind[i], crowd.velocity[i], 0.2f, dt);
+            }
+            p = std::clamp(p, 0.0f, kTrackLength);
+            const engine::SplineFrame f = spline.Sample(p);
+            crowd.pose[i] = f.position + f.right * crowd.offset[i];
+            crowd.rotation[i] = glm::quat_cast(glm::mat3(f.right, f.up, f.forward));
+            float& phase = crowd.phase[i];
+            phase = std::fmod(phase + dt * 3.0f, 2.0f);
+            crowd.lift[i] = 0.15f * (v / runSpeed) * std::abs(std::sin(3.14159265f * phase));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * members);
+}
+
+// The members' pose written into transforms that sit under a parent as the members' do, the
+// rest as above from packed arrays: what the transform writes alone add.
+void IntoTransformsRounds(benchmark::State& state, int members) {
     engine::Log::SetTerminalEnabled(false);
     engine::GameObject flock("Flock");
     engine::Spline& spline = flock.AddComponent<engine::Spline>();
     spline.SetPoints({{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, kTrackLength}});
     std::vector<engine::Transform*> transforms;
-    std::vector<float> position(members), speed(members, 3.0f), velocity(members, 0.0f),
-        offset(members);
+    std::vector<float> position(members), velocity(members, 0.0f), offset(members);
     for (int i = 0; i < members; ++i) {
         transforms.push_back(&flock.CreateChild("m").GetTransform());
         position[i] = 5000.0f - 0.3f * static_cast<float>(i);
@@ -65,23 +129,22 @@ void PackedRounds(benchmark::State& state, int members) {
         }
         benchmark::ClobberMemory();
     }
-    (void)speed;
     state.SetItemsProcessed(state.iterations() * members);
     engine::Log::SetTerminalEnabled(true);
 }
 
 void BM_CrowdRun100(benchmark::State& s) { StepRounds(s, 100, 1, Mode::Run); }
-void BM_CrowdRun100_Baseline(benchmark::State& s) { PackedRounds(s, 100); }
+void BM_CrowdRun100_Baseline(benchmark::State& s) { TrulyPackedRounds(s, 100, Mode::Run); }
 void BM_CrowdRun1k(benchmark::State& s) { StepRounds(s, 1000, 1, Mode::Run); }
-void BM_CrowdRun1k_Baseline(benchmark::State& s) { PackedRounds(s, 1000); }
+void BM_CrowdRun1k_Baseline(benchmark::State& s) { TrulyPackedRounds(s, 1000, Mode::Run); }
 void BM_CrowdRun10k(benchmark::State& s) { StepRounds(s, 10000, 1, Mode::Run); }
-void BM_CrowdRun10k_Baseline(benchmark::State& s) { PackedRounds(s, 10000); }
+void BM_CrowdRun10k_Baseline(benchmark::State& s) { TrulyPackedRounds(s, 10000, Mode::Run); }
 void BM_CrowdGlide100(benchmark::State& s) { StepRounds(s, 100, 1, Mode::Glide); }
-void BM_CrowdGlide100_Baseline(benchmark::State& s) { PackedRounds(s, 100); }
+void BM_CrowdGlide100_Baseline(benchmark::State& s) { TrulyPackedRounds(s, 100, Mode::Glide); }
 void BM_CrowdGlide1k(benchmark::State& s) { StepRounds(s, 1000, 1, Mode::Glide); }
-void BM_CrowdGlide1k_Baseline(benchmark::State& s) { PackedRounds(s, 1000); }
+void BM_CrowdGlide1k_Baseline(benchmark::State& s) { TrulyPackedRounds(s, 1000, Mode::Glide); }
 void BM_CrowdGlide10k(benchmark::State& s) { StepRounds(s, 10000, 1, Mode::Glide); }
-void BM_CrowdGlide10k_Baseline(benchmark::State& s) { PackedRounds(s, 10000); }
+void BM_CrowdGlide10k_Baseline(benchmark::State& s) { TrulyPackedRounds(s, 10000, Mode::Glide); }
 void BM_CrowdRunAt10k(benchmark::State& s) { StepRounds(s, 10000, 1, Mode::Run); }
 void BM_CrowdRunAt10k_Baseline(benchmark::State& s) { StepRounds(s, 1000, 10, Mode::Run); }
 void BM_CrowdGlideAt10k(benchmark::State& s) { StepRounds(s, 10000, 1, Mode::Glide); }
@@ -102,6 +165,12 @@ BENCHMARK(BM_CrowdRunAt10k);
 BENCHMARK(BM_CrowdRunAt10k_Baseline);
 BENCHMARK(BM_CrowdGlideAt10k);
 BENCHMARK(BM_CrowdGlideAt10k_Baseline);
+void BM_IntoTransforms10k(benchmark::State& s) { IntoTransformsRounds(s, 10000); }
+void BM_IntoTransforms10k_Baseline(benchmark::State& s) {
+    TrulyPackedRounds(s, 10000, Mode::Glide);
+}
+BENCHMARK(BM_IntoTransforms10k);
+BENCHMARK(BM_IntoTransforms10k_Baseline);
 
 // Whole frames of a running crowd with bodies: the world's steps and physics included.
 void FrameRounds(benchmark::State& state, int members, int framesPerIteration) {

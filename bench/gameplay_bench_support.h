@@ -16,6 +16,7 @@
 #include "kit/games/call_first_load_game_on_last_awake.h"
 #include "kit/games/game.h"
 #include "platform/anim/animator.h"
+#include "platform/core/prefetch.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -106,21 +107,33 @@ public:
 
     // One frame of the crowd without physics and without the world's per-frame lists: the
     // controller, the members, the followers (after them, as their execution order says), the
-    // routines and tweens, then the animators' late update.
+    // routines and tweens, then the animators' late update. Each walk asks for the component a
+    // few places ahead as the world's lists do.
     void Step() {
         engine::Runtime& rt = runtime_;
         rt.Time().Advance(kStep);
         controller_->Update();
-        for (gameplay::SplineCharacter* m : members_) m->Update();
+        Walk(members_, [](gameplay::SplineCharacter& m) { m.Update(); });
         lead_->Update();
-        for (engine::SplineFollower* f : followers_) f->Update();
+        Walk(followers_, [](engine::SplineFollower& f) { f.Update(); });
         rt.Routines().Tick(rt.Time().Time(), rt.Time().RealtimeSinceStartup());
         rt.Tweens().Tick();
-        for (engine::Animator* a : animators_)
-            if (a) a->LateUpdate();
+        Walk(animators_, [](engine::Animator& a) { a.LateUpdate(); });
     }
 
 private:
+    // Asks for the components and their objects' transforms ahead as engine::StepList does.
+    template <class T, class F>
+    static void Walk(const std::vector<T*>& items, F&& step) {
+        constexpr std::size_t kComponentAhead = 8, kObjectAhead = 4;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i + kComponentAhead < items.size()) engine::Prefetch(items[i + kComponentAhead], 4);
+            if (i + kObjectAhead < items.size() && items[i + kObjectAhead])
+                engine::Prefetch(&items[i + kObjectAhead]->GetGameObject().GetTransform(), 2);
+            if (items[i]) step(*items[i]);
+        }
+    }
+
     static engine::RuntimeOptions Options() {
         engine::RuntimeOptions o;
         o.inMemoryPreferences = true;

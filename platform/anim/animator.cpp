@@ -76,10 +76,22 @@ Animator::Parameter* Animator::Use(ParameterId id, Kind kind) {
 }
 
 void Animator::SetFloat(ParameterId id, float value) {
-    if (Parameter* p = Use(id, Kind::Float)) p->number = value;
+    // "Speed" is set by every crowd member in every frame: no search for it, and its value
+    // lives in the animator itself rather than in the list.
+    if (id == kSpeed && speedIndex_ >= 0) {
+        speed_ = value;
+        return;
+    }
+    if (Parameter* p = Use(id, Kind::Float)) {
+        if (id == kSpeed)
+            speed_ = value;
+        else
+            p->number = value;
+    }
 }
 
 float Animator::GetFloat(ParameterId id) const {
+    if (id == kSpeed && speedIndex_ >= 0) return speed_;
     const Parameter* p = Find(id);
     return p && p->kind == Kind::Float ? p->number : 0.0f;
 }
@@ -104,6 +116,7 @@ bool Animator::GetBool(ParameterId id) const {
 
 void Animator::SetTrigger(ParameterId id) {
     if (Parameter* p = Use(id, Kind::Trigger)) {
+        if (!p->trigger.pending) ++pendingTriggers_;
         p->trigger.pending = true;
         ++p->trigger.setCount;
         p->trigger.lastSetTime = GameTimeNow();
@@ -111,13 +124,18 @@ void Animator::SetTrigger(ParameterId id) {
 }
 
 void Animator::ResetTrigger(ParameterId id) {
-    if (Parameter* p = Use(id, Kind::Trigger)) p->trigger.pending = false;
+    if (Parameter* p = Use(id, Kind::Trigger)) {
+        if (p->trigger.pending) --pendingTriggers_;
+        p->trigger.pending = false;
+    }
 }
 
 bool Animator::ConsumeTrigger(ParameterId id) {
+    if (pendingTriggers_ == 0) return false;
     for (Parameter& p : parameters_) {
         if (p.id != id || p.kind != Kind::Trigger || !p.trigger.pending) continue;
         p.trigger.pending = false;
+        --pendingTriggers_;
         ++p.trigger.playCount;
         p.trigger.lastPlayTime = GameTimeNow();
         return true;
@@ -180,7 +198,7 @@ void Animator::Play(float dt) {
         case AnimatorMotion::None: return;
         case AnimatorMotion::Run: {
             phase_ = std::fmod(phase_ + dt * NonNegative(bobRate), 2.0f);
-            float speed = speedIndex_ >= 0 ? parameters_[speedIndex_].number : 0.0f;
+            float speed = speedIndex_ >= 0 ? speed_ : 0.0f;
             speed = std::isfinite(speed) ? std::clamp(speed, 0.0f, 2.0f) : 0.0f;
             float lift = bobHeight * speed * std::abs(std::sin(kPi * phase_));
 

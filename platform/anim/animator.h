@@ -147,7 +147,9 @@ private:
     void Play(float dt);
 
     std::vector<Parameter> parameters_;
-    int speedIndex_ = -1;  // index of "Speed" in parameters_, once it exists
+    int speedIndex_ = -1;      // index of "Speed" in parameters_, once it exists
+    float speed_ = 0.0f;       // the value of "Speed" (its entry in parameters_ holds the kind)
+    int pendingTriggers_ = 0;  // triggers set and not yet played, so a frame need not look
 
     float phase_ = 0.0f;
     float spinTime_ = -1.0f;  // seconds into the current spin; negative: none

@@ -30,7 +30,8 @@ struct WorldPose {
 
 // The object's world pose from the local poses up its parent chain. `watch`, when given, is
 // an object expected on the chain (the collider's rigid body); `sawWatch` tells whether it was.
-WorldPose WalkPose(const GameObject& object, const GameObject* watch, bool* sawWatch) {
+WorldPose WalkPose(const GameObject& object, const GameObject* watch = nullptr,
+                   bool* sawWatch = nullptr) {
     const Transform& t = object.GetTransform();
     WorldPose pose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     bool saw = watch == &object;
@@ -355,13 +356,24 @@ void PhysicsWorld::PrefetchForSync(std::size_t i) const {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     ColliderBinding& b = *c.binding_;
+    const GameObject& object = c.GetGameObject();
+    // The world pose is composed only when the transform's world version shows a change on
+    // the way up to the root since the last step: a collider that stays put (a waiting pickup,
+    // the track's markers) costs a comparison per level.
+    const std::uint64_t version = object.GetTransform().WorldVersion();
     Rigidbody* body = b.attached;
-    bool onChain = false;
-    pw::WorldPose pose = pw::WalkPose(c.GetGameObject(), b.attachedObject, &onChain);
-    if (body && !onChain) {
-        // Moved out from under its body.
-        Attach(c, FindBody(c.GetGameObject()));
-        body = b.attached;
+    if (!b.inBullet || version != b.poseVersion) {
+        bool onChain = false;
+        const pw::WorldPose pose = pw::WalkPose(object, b.attachedObject, &onChain);
+        if (body && !onChain) {
+            // Moved out from under its body.
+            Attach(c, FindBody(object));
+            body = b.attached;
+        }
+        b.poseVersion = version;
+        b.worldPosition = pose.position;
+        b.worldRotation = pose.rotation;
+        b.worldScale = pose.scale;
     }
 
     int layer = c.layer_;
@@ -385,14 +397,14 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     info.body = body;
     info.collider = &c;
 
-    glm::vec3 position = pose.position + pose.rotation * (pose.scale * c.center_);
-    ColliderShape shape = pw::CheckedShape(b, c.WorldShape(pose.scale));
+    glm::vec3 position = b.worldPosition + b.worldRotation * (b.worldScale * c.center_);
+    ColliderShape shape = pw::CheckedShape(b, c.WorldShape(b.worldScale));
     bool changed = !b.inBullet || !(shape == b.builtShape) || !pw::SameFilter(info, b.info);
-    bool moved = position != b.position || pose.rotation != b.rotation;
+    bool moved = position != b.position || b.worldRotation != b.rotation;
     if (info.onDynamicBody && (changed || c.center_ != b.builtCenter))
         body->binding_->compoundDirty = true;
     b.position = position;
-    b.rotation = pose.rotation;
+    b.rotation = b.worldRotation;
     b.builtCenter = c.center_;
     if (changed)
         InsertCollider(c, shape, info);
@@ -430,7 +442,7 @@ void PhysicsWorld::InsertCollider(Collider& c, const ColliderShape& shape, const
 
 void PhysicsWorld::SyncBody(Rigidbody& r, float dt) {
     BodyBinding& bb = *r.binding_;
-    pw::WorldPose pose = pw::WalkPose(r.GetGameObject(), nullptr, nullptr);
+    pw::WorldPose pose = pw::WalkPose(r.GetGameObject());
     btTransform xf(pw::ToBullet(pose.rotation), pw::ToBullet(pose.position));
     if (!bb.inBullet || bb.compoundDirty || r.mass_ != bb.builtMass) {
         RebuildBody(r, xf);
@@ -570,7 +582,7 @@ void PhysicsWorld::WriteBack(Rigidbody& r) {
     t.SetPosition(pw::FromBullet(xf.getOrigin()));
     t.SetRotation(pw::FromBullet(xf.getRotation()));
     // The pose as the scene now composes it, so that the next step sees no script move.
-    pw::WorldPose pose = pw::WalkPose(r.GetGameObject(), nullptr, nullptr);
+    pw::WorldPose pose = pw::WalkPose(r.GetGameObject());
     bb.lastPosition = pose.position;
     bb.lastRotation = pose.rotation;
     r.velocity_ = pw::FromBullet(body.getLinearVelocity());

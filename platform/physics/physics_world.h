@@ -9,8 +9,10 @@
 // bodies. A custom broadphase filter applies these rules and the layer masks, so pairs that can
 // never matter are never made.
 //
-// Cost per step: every registered collider is visited once (its world pose is composed from
-// the local poses and compared with the last one); only colliders that moved or changed reach
+// Cost per step: every registered collider is visited once. Its world pose is composed from the
+// local poses only when its transform's world version shows a change since the last step
+// (otherwise the pose kept from then stands), and compared with the last one; only colliders
+// that moved or changed reach
 // Bullet, and a collider that moved has its broadphase box updated there and then. One that
 // stays put is not touched. Kinematic bodies cost nothing of their own; dynamic bodies are kept
 // in a list of their own.
@@ -79,6 +81,11 @@ struct ColliderBinding {
     glm::vec3 builtCenter{0.0f};
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The object's world pose as last composed, and the transform's world version then.
+    std::uint64_t poseVersion = 0;
+    glm::vec3 worldPosition{0.0f};
+    glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 worldScale{1.0f};
     ProxyInfo info;
 
     btCollisionObject object;

@@ -62,6 +62,7 @@ GameObject& GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
                         child->Path(), Path()));
     GameObject& ref = *child;
     ref.parent_ = this;
+    ref.transform_.Stamp();
     children_.push_back(std::move(child));
     if (world_) {
         ref.SetWorldRecursive(world_);
@@ -76,6 +77,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
             std::unique_ptr<GameObject> owned = std::move(*it);
             children_.erase(it);
             owned->parent_ = nullptr;
+            owned->transform_.Stamp();
             return owned;
         }
     }
@@ -120,6 +122,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         parent_ ? parent_->DetachChild(*this) : world_->TakeRoot(*this);
     if (parent) {
         parent_ = parent;
+        transform_.Stamp();
         parent->children_.push_back(std::move(self));
     } else {
         world_->PutRoot(std::move(self));

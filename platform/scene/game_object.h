@@ -111,6 +111,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class Transform;
 
     void SetWorldRecursive(World* world);
     std::unique_ptr<GameObject> DetachChild(GameObject& child);

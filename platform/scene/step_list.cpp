@@ -3,8 +3,20 @@
 #include "platform/scene/step_list.h"
 
 #include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
 
 namespace engine {
+
+void StepList::PrefetchAhead(const Bucket& bucket, std::size_t i) {
+    constexpr std::size_t kComponentAhead = 8, kObjectAhead = 4, kComponentLines = 4;
+    // The local pose and its change stamp: what a step that moves its object writes.
+    constexpr std::size_t kTransformLines = 2;
+    if (i + kComponentAhead < bucket.passEnd)
+        Prefetch(bucket.items[i + kComponentAhead], kComponentLines);
+    if (i + kObjectAhead < bucket.passEnd)
+        if (const Component* c = bucket.items[i + kObjectAhead])
+            Prefetch(&c->GetGameObject().GetTransform(), kTransformLines);
+}
 
 std::uint32_t& StepList::SlotOf(Component& c) const {
     return c.stepSlots_[static_cast<std::size_t>(slot_)];

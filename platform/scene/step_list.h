@@ -59,12 +59,11 @@ private:
         std::size_t passEnd = 0;  // entries listed when the running pass began
     };
 
-    // Fetches the component a few entries ahead, so that a pass over a large crowd waits on
-    // memory for several components at once rather than one by one.
-    static void PrefetchAhead(const Bucket& bucket, std::size_t i) {
-        constexpr std::size_t kAhead = 4, kLines = 4;
-        if (i + kAhead < bucket.passEnd) Prefetch(bucket.items[i + kAhead], kLines);
-    }
+    // Fetches the component some entries ahead, and the transform of the component's object
+    // fewer entries ahead (by then the component, which names its object, has arrived), so that
+    // a pass over a large crowd waits on memory for several members at once rather than one by
+    // one.
+    static void PrefetchAhead(const Bucket& bucket, std::size_t i);
 
     struct PassScope {
         explicit PassScope(StepList& l) : list(l) { list.running_ = true; }

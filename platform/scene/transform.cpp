@@ -1,5 +1,8 @@
-// Transform maths on GLM.
+// Transform maths on GLM, and the cache of the world values.
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <atomic>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -43,7 +46,81 @@ glm::vec3 ToEuler(const glm::quat& q) {
 }  // namespace
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = Euler(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = Euler(degrees);
+    Stamp();
+}
+
+// --- the cache -----------------------------------------------------------------------------
+
+namespace {
+// The change clock. Only the scene's thread moves it; the relaxed load and store keep a stray
+// use from another thread defined without making every write a locked instruction.
+std::atomic<std::uint64_t> changeClock{0};
+}  // namespace
+
+void Transform::Stamp() {
+    const std::uint64_t next = changeClock.load(std::memory_order_relaxed) + 1;
+    changeClock.store(next, std::memory_order_relaxed);
+    stamp_ = next;
+}
+
+const Transform* Transform::ParentTransform() const {
+    const GameObject* parent = owner_.Parent();
+    return parent ? &parent->transform_ : nullptr;
+}
+
+std::uint64_t Transform::UpdateRotation() const {
+    const Transform* parent = ParentTransform();
+    std::uint64_t newest = stamp_;
+    if (parent) newest = std::max(newest, parent->UpdateRotation());
+    if (newest == rotationStamp_) return newest;
+    if (parent) {
+        worldRotation_ = parent->worldRotation_ * localRotation_;
+        lossyScale_ = parent->lossyScale_ * localScale_;
+    } else {
+        worldRotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    }
+    rotationStamp_ = newest;
+    return newest;
+}
+
+std::uint64_t Transform::UpdateMatrix() const {
+    const Transform* parent = ParentTransform();
+    std::uint64_t newest = stamp_;
+    if (parent) newest = std::max(newest, parent->UpdateMatrix());
+    if (newest == matrixStamp_) return newest;
+    if (parent) {
+        localToWorld_ = parent->localToWorld_ * LocalMatrix();
+        worldPosition_ = glm::vec3(parent->localToWorld_ * glm::vec4(localPosition_, 1.0f));
+    } else {
+        localToWorld_ = LocalMatrix();
+        worldPosition_ = localPosition_;
+    }
+    matrixStamp_ = newest;
+    return newest;
+}
+
+std::uint64_t Transform::UpdateInverse() const {
+    // Both stamps are the newest on the same chain, so they agree once both are up to date.
+    const std::uint64_t newest = UpdateMatrix();
+    UpdateRotation();
+    if (newest == inverseStamp_) return newest;
+    worldToLocal_ = glm::inverse(localToWorld_);
+    inverseRotation_ = glm::inverse(worldRotation_);
+    inverseStamp_ = newest;
+    return newest;
+}
+
+std::uint64_t Transform::WorldVersion() const {
+    std::uint64_t newest = stamp_;
+    for (const GameObject* o = owner_.Parent(); o; o = o->Parent())
+        newest = std::max(newest, o->transform_.stamp_);
+    return newest;
+}
+
+// --- world values --------------------------------------------------------------------------
 
 glm::mat4 Transform::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -52,38 +129,60 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    UpdateMatrix();
+    return localToWorld_;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    UpdateInverse();
+    return worldToLocal_;
+}
 
 glm::vec3 Transform::Position() const {
-    Transform* parent = Parent();
-    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+    UpdateMatrix();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    Transform* parent = Parent();
-    localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+    if (const Transform* parent = ParentTransform()) {
+        parent->UpdateInverse();
+        localPosition_ = glm::vec3(parent->worldToLocal_ * glm::vec4(world, 1.0f));
+    } else {
+        localPosition_ = world;
+    }
+    Stamp();
 }
 
 glm::quat Transform::Rotation() const {
-    Transform* parent = Parent();
-    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+    UpdateRotation();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    Transform* parent = Parent();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    const Transform* parent = ParentTransform();
+    if (parent) parent->UpdateInverse();
+    localRotation_ = glm::normalize(parent ? parent->inverseRotation_ * world : world);
+    Stamp();
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+    if (const Transform* parent = ParentTransform()) {
+        parent->UpdateInverse();
+        localPosition_ = glm::vec3(parent->worldToLocal_ * glm::vec4(position, 1.0f));
+        localRotation_ = glm::normalize(parent->inverseRotation_ * rotation);
+    } else {
+        localPosition_ = position;
+        localRotation_ = glm::normalize(rotation);
+    }
+    Stamp();
 }
 
 glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
 
 glm::vec3 Transform::LossyScale() const {
-    Transform* parent = Parent();
-    return parent ? parent->LossyScale() * localScale_ : localScale_;
+    UpdateRotation();
+    return lossyScale_;
 }
 
 glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -91,11 +190,13 @@ glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+    UpdateMatrix();
+    return glm::vec3(localToWorld_ * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+    UpdateInverse();
+    return glm::vec3(worldToLocal_ * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }

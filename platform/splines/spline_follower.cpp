@@ -123,8 +123,8 @@ void SplineFollower::ApplyPose() {
     if (!s) return;
     SplineFrame f = s->Sample(position_);
     Transform& t = GetTransform();
-    t.SetPosition(f.position + f.right * offset_);
-    t.SetRotation(glm::quat_cast(glm::mat3(f.right, f.up, f.forward)));
+    t.SetPositionAndRotation(f.position + f.right * offset_,
+                             glm::quat_cast(glm::mat3(f.right, f.up, f.forward)));
 }
 
 }  // namespace engine

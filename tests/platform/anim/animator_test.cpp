@@ -118,6 +118,25 @@ TEST_F(Animating, ATriggerStaysPendingUntilItIsPlayedOrReset) {
     EXPECT_FALSE(animator.ConsumeTrigger(Animator::IdOf("Never")));
 }
 
+TEST_F(Animating, EachPendingTriggerIsPlayedOnceWhateverElseWasSetOrResetAround) {
+    const Animator::ParameterId a = Animator::IdOf("A"), b = Animator::IdOf("B");
+    // Resetting triggers that are not pending, and setting one twice, keep the rest playable.
+    animator.ResetTrigger(a);
+    animator.ResetTrigger(a);
+    animator.SetTrigger(a);
+    animator.SetTrigger(a);
+    animator.SetTrigger(b);
+    EXPECT_TRUE(animator.ConsumeTrigger(a));
+    EXPECT_FALSE(animator.ConsumeTrigger(a));
+    EXPECT_TRUE(animator.ConsumeTrigger(b));
+    EXPECT_FALSE(animator.ConsumeTrigger(b));
+    animator.SetTrigger(b);
+    animator.ResetTrigger(b);
+    animator.SetTrigger(a);
+    EXPECT_FALSE(animator.ConsumeTrigger(b));
+    EXPECT_TRUE(animator.ConsumeTrigger(a));
+}
+
 // The removed member's spin: one full turn around y over 0.6 s, then the pose it had.
 TEST_F(Animating, RunSpinsTheTargetOneFullTurnWhenSpinFires) {
     animator.motion = AnimatorMotion::Run;
