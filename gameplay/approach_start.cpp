@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "gameplay/car_mover.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/runtime/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -16,6 +17,19 @@
 #include "platform/serial/load_context.h"
 
 namespace gameplay {
+
+namespace {
+
+// Where the crowd's front is: the crowd keeps its leader's trigger sphere at its front member.
+glm::vec3 FrontOf(const engine::GameObject& leader) {
+    const engine::Transform& t = leader.GetTransform();
+    for (std::size_t i = 0; i < leader.ComponentCount(); ++i)
+        if (auto* sphere = dynamic_cast<const engine::SphereCollider*>(leader.ComponentAt(i)))
+            if (sphere->IsTrigger()) return t.TransformPoint(sphere->Center());
+    return t.Position();
+}
+
+}  // namespace
 
 void ApproachStart::Describe(engine::FieldVisitor& f) {
     Component::Describe(f);
@@ -63,7 +77,7 @@ std::optional<float> ApproachStart::LeaderDistance() const {
     forward.y = 0.0f;
     if (glm::dot(forward, forward) < 1e-8f) return std::nullopt;
     forward = glm::normalize(forward);
-    glm::vec3 toLane = lanePosition - lead->GetTransform().Position();
+    glm::vec3 toLane = lanePosition - FrontOf(*lead);
     toLane.y = 0.0f;
     return glm::dot(toLane, forward);
 }

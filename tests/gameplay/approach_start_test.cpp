@@ -9,6 +9,7 @@
 
 #include "gameplay/car_mover.h"
 #include "gameplay/register_gameplay_components.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/transform.h"
 #include "platform/serial/component_registry.h"
@@ -108,6 +109,21 @@ TEST(ApproachStart, TheDistanceIsMeasuredAlongTheLanesForwardAxis) {
         lane.Run(0.1);
         EXPECT_EQ(lane.start->Approached(), c.approached) << c.what;
     }
+}
+
+TEST(ApproachStart, TheCrowdsFrontIsWhereTheLeadersTriggerSphereStands) {
+    Lane lane(10.0f);
+    // The crowd has lost its front rows: its sphere stands at the member 6 units back.
+    auto& sphere = lane.leader->AddComponent<engine::SphereCollider>();
+    sphere.SetIsTrigger(true);
+    sphere.SetCenter({0.0f, 0.0f, -6.0f});
+    lane.leader->GetTransform().SetLocalPosition({0.0f, 0.0f, 44.0f});  // 6 before, front 12
+    lane.Run(0.5);
+    EXPECT_FALSE(lane.start->Approached());
+    EXPECT_NEAR(*lane.start->LeaderDistance(), 12.0f, 1e-4f);
+    lane.leader->GetTransform().SetLocalPosition({0.0f, 0.0f, 46.5f});  // front 9.5 before
+    lane.Run(0.1);
+    EXPECT_TRUE(lane.start->Approached());
 }
 
 TEST(ApproachStart, ADelayHoldsTheCarAfterTheApproach) {
