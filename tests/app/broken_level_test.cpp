@@ -103,7 +103,7 @@ const Breakage kBreakages[] = {
      {"templates/PickupPigs.json: /components/1/animalCount",
       "a pickup holds 0 to 1000 animals (is 100000)", "at scenes/Level1.json: /objects/10"},
      "templates/PickupPigs.json",
-     9},
+     13},
     // Negative times and counts.
     {"negative travel time",
      R"("travelTime": 1.2)",
@@ -121,7 +121,7 @@ const Breakage kBreakages[] = {
      {"templates/PickupPigs.json: /components/1/animalCount",
       "a pickup holds 0 to 1000 animals (is -5)", "at scenes/Level1.json: /objects/10"},
      "templates/PickupPigs.json",
-     9},
+     13},
     {"negative time between joins",
      R"("animalCount": 5)",
      R"("animalCount": 5, "addDelay": -0.05)",
@@ -129,7 +129,7 @@ const Breakage kBreakages[] = {
       "the time between two animals joining must be 0 or more (is -0.05)",
       "at scenes/Level1.json: /objects/10"},
      "templates/PickupPigs.json",
-     9},
+     13},
 };
 
 class BrokenLevel : public testing::TestWithParam<Breakage> {

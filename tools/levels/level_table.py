@@ -19,10 +19,8 @@ def pickup(kind, s):
 
 
 LEVELS = [
-    # 1: hold to run; one car on its own cycle.
-    dict(speed=6, skin=1, members=["Chick"] * 4, track=[(60, 0), (60, 8), (60, -8)],
-         items=[pickup("pigs", 30), pickup("chicks", 60), pickup("cows", 85),
-                lane(112, 1.2, 4, 0.6)]),
+    # 1: the first level stays hand-written (assets/scenes/Level1.json): hold to run, one car.
+    None,
     # 2: two cars on cycles of their own.
     dict(speed=6, skin=2, members=["Pig", "Pig", "Chick", "Pig"],
          track=[(60, 0), (60, 12), (60, -16), (50, 4)],

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the level scenes assets/scenes/Level1.json ... Level12.json from the table below.
+"""Writes the level scenes assets/scenes/Level2.json ... Level12.json from the table in
+level_table.py (Level1, the first level, is written by hand).
 
 Each level is a track of straight splines joined at gentle turns, a crowd, pickups, lanes of
 cars and the finish. Positions along the track are given as distances from the track's start;
@@ -230,7 +231,7 @@ def main():
     only = set(sys.argv[1:])
     for n, spec in enumerate(LEVELS, start=1):
         name = f"Level{n}"
-        if only and name not in only:
+        if spec is None or (only and name not in only):
             continue
         with open(os.path.join(SCENES, name + ".json"), "w") as f:
             f.write(dumps(level(n, spec)) + "\n")
