@@ -25,7 +25,8 @@ const std::vector<std::string>& BuildListScenes() {
     // Build index order. Only the boot scene and the levels: the next-scene draw and the level
     // loader pick scenes by index, so nothing else may stand here.
     static const std::vector<std::string> list = {
-        "Boot", "Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8",
+        "Boot",   "Level1", "Level2", "Level3",  "Level4",  "Level5",  "Level6",
+        "Level7", "Level8", "Level9", "Level10", "Level11", "Level12",
     };
     return list;
 }

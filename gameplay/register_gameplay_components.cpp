@@ -3,6 +3,7 @@
 
 #include "gameplay/additional_character.h"
 #include "gameplay/animal_collector.h"
+#include "gameplay/approach_start.h"
 #include "gameplay/car_collision_detection.h"
 #include "gameplay/car_mover.h"
 #include "gameplay/character.h"
@@ -26,6 +27,7 @@ void RegisterGameplayComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdditionalCharacter>("AdditionalCharacter");
     registry.Register<CarCollisionDetection>("CarCollisionDetection");
     registry.Register<CarMover>("CarMover");
+    registry.Register<ApproachStart>("ApproachStart");
     registry.Register<AnimalCollector>("AnimalCollector");
     registry.Register<PlayerSkinSelector>("PlayerSkinSelector");
     registry.Register<Level>("Level");

@@ -103,7 +103,7 @@ const Breakage kBreakages[] = {
      {"templates/PickupPigs.json: /components/1/animalCount",
       "a pickup holds 0 to 1000 animals (is 100000)", "at scenes/Level1.json: /objects/10"},
      "templates/PickupPigs.json",
-     9},
+     13},
     // Negative times and counts.
     {"negative travel time",
      R"("travelTime": 1.2)",
@@ -121,7 +121,7 @@ const Breakage kBreakages[] = {
      {"templates/PickupPigs.json: /components/1/animalCount",
       "a pickup holds 0 to 1000 animals (is -5)", "at scenes/Level1.json: /objects/10"},
      "templates/PickupPigs.json",
-     9},
+     13},
     {"negative time between joins",
      R"("animalCount": 5)",
      R"("animalCount": 5, "addDelay": -0.05)",
@@ -129,7 +129,7 @@ const Breakage kBreakages[] = {
       "the time between two animals joining must be 0 or more (is -0.05)",
       "at scenes/Level1.json: /objects/10"},
      "templates/PickupPigs.json",
-     9},
+     13},
 };
 
 class BrokenLevel : public testing::TestWithParam<Breakage> {
@@ -173,17 +173,17 @@ TEST(CheckScenes, TheShippedAssetsPass) {
     RunResult r = game.Run("--check-scenes");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.summary["errors"], 0);
-    EXPECT_EQ(r.summary["scenes"], 11);  // the boot scene, eight levels, two named scenes
+    EXPECT_EQ(r.summary["scenes"], 15);  // the boot scene, twelve levels, two named scenes
     EXPECT_GT(r.summary["templates"].get<int>(), 10);
 }
 
 TEST(CheckScenes, ListsEveryProblemOfEveryFile) {
     GameCopy game;
-    ASSERT_TRUE(game.Replace("scenes/Level3.json", R"("moveSpeed": 6.5)", R"("moveSpeed": [])"));
+    ASSERT_TRUE(game.Replace("scenes/Level3.json", R"("moveSpeed": 7)", R"("moveSpeed": [])"));
     ASSERT_TRUE(game.Replace("templates/Truck.json", R"("isTrigger": true)", R"("isTrigger": 1)"));
-    ASSERT_TRUE(game.Replace("scenes/Boot.json", R"("levelCount": 8)", R"("levelCount": 7)"));
-    ASSERT_TRUE(game.Replace("scenes/winning-scripts.json", R"("Level2": "0.5:down)",
-                             R"("Level2": "0.5:dwn)"));
+    ASSERT_TRUE(game.Replace("scenes/Boot.json", R"("levelCount": 12)", R"("levelCount": 11)"));
+    ASSERT_TRUE(game.Replace("scenes/winning-scripts.json", R"("Level2": "0.50:down)",
+                             R"("Level2": "0.50:dwn)"));
     RunResult r = game.Run("--check-scenes");
     EXPECT_EQ(r.exitCode, 1);
     for (const char* text : {
@@ -191,8 +191,8 @@ TEST(CheckScenes, ListsEveryProblemOfEveryFile) {
              // The truck is broken wherever it is used, and in its own file.
              "templates/Truck.json: /components/0/isTrigger",
              "(in the instance of template \"Truck\" at scenes/Level4.json",
-             "scenes/Boot.json: LevelLoader.levelCount is 7 but the build list holds 8",
-             "scenes/winning-scripts.json: /Level2: bad input item '0.5:dwn'",
+             "scenes/Boot.json: LevelLoader.levelCount is 11 but the build list holds 12",
+             "scenes/winning-scripts.json: /Level2: bad input item '0.50:dwn'",
          })
         EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
 }

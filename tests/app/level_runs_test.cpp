@@ -1,7 +1,7 @@
 // Runs of the game executable on the shipped levels: the first level on a fresh data folder and
 // the next run on the same folder, a tap that leaves the crowd standing (also one within a
-// frame, and a finger held on the debug menu), the level report held all the way, and every
-// level played with its winning script.
+// frame, and a finger held on the debug menu), the level report held all the way, single holds
+// from any start on the later levels, and every level played with its winning script.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,7 +107,7 @@ TEST_F(LevelRuns, TheReportListsEveryLevelAndHoldingAllTheWayIsPunishedLater) {
     RunResult r = Run("--headless --report-levels");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<nlohmann::json> levels = JsonLines(r.out);
-    ASSERT_EQ(levels.size(), 8u) << r.out;
+    ASSERT_EQ(levels.size(), 12u) << r.out;
     bool someLost = false, someGameOver = false;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const nlohmann::json& l = levels[i];
@@ -132,6 +132,26 @@ TEST_F(LevelRuns, TheReportListsEveryLevelAndHoldingAllTheWayIsPunishedLater) {
     EXPECT_EQ(levels[0]["lost"], 0);
     EXPECT_TRUE(someLost);
     EXPECT_TRUE(someGameOver);
+}
+
+// From the third level on, the parked cars start as the crowd comes near: pressing once and
+// holding meets every one of them, whenever the press comes, and loses at least half the herd.
+TEST_F(LevelRuns, FromTheThirdLevelOnNoSingleHoldWinsWithoutLosingHalfTheHerd) {
+    for (int step = 0; step <= 13; ++step) {
+        const std::string start = std::to_string(step * 0.75);
+        RunResult r = Run("--headless --report-levels --input \"" + start + ":down\"");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<nlohmann::json> levels = JsonLines(r.out);
+        ASSERT_EQ(levels.size(), 12u) << r.out;
+        for (std::size_t i = 2; i < levels.size(); ++i) {
+            const nlohmann::json& l = levels[i];
+            SCOPED_TRACE("held from " + start + " s: " + l.dump());
+            const int members = l["start"].get<int>() + l["picked"].get<int>();
+            if (l["outcome"] == "LevelCompleted") {
+                EXPECT_GE(2 * l["lost"].get<int>(), members);
+            }
+        }
+    }
 }
 
 TEST_F(LevelRuns, ReportsAreTheSameRunAfterRunAndNeverTouchTheDataFolder) {
@@ -171,4 +191,5 @@ TEST_P(WinningScript, WinsItsLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, WinningScript,
                          testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6",
-                                         "Level7", "Level8"));
+                                         "Level7", "Level8", "Level9", "Level10", "Level11",
+                                         "Level12"));

@@ -37,12 +37,16 @@ void PrintTo(const LevelHint& h, std::ostream* os) { *os << h.scene; }
 const LevelHint kHints[] = {
     {"Level1", "Hold to run, let go to stop"},
     {"Level2", "Let go to stop before the cars"},
-    {"Level3", "Pick up animals to grow your herd"},
+    {"Level3", "Parked cars start when you come near"},
     {"Level4", "Wait for the cars to pass, then go"},
     {"Level5", "Trucks are long: wait a little longer"},
     {"Level6", "Stop at every lane, go when it is clear"},
     {"Level7", "Watch the traffic and time your run"},
     {"Level8", "Bring as many animals as you can to the barn"},
+    {"Level9", "Trucks wait for you too: let them pass"},
+    {"Level10", "Grow your herd: more lanes lie ahead"},
+    {"Level11", "Two lanes close together: stop between them"},
+    {"Level12", "Every car is waiting for you"},
     {"FreeSteering", "Hold to run: the arrows turn the herd"},
 };
 
