@@ -39,8 +39,6 @@ public:
         glm::vec3 facing;
     };
     Pose PoseAt(float t) const;
-    // The pose now.
-    Pose CurrentPose() const { return PoseAt(clock_ + phase); }
     // Where the level put the object and how it turned it (local to its parent), as taken at
     // the creation step: the lane itself, whatever the car's pose.
     glm::vec3 PlacedPosition() const { return origin_; }
