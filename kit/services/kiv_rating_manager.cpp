@@ -10,6 +10,15 @@
 
 namespace kit {
 
+namespace {
+
+// A runtime without the package (a test that left it out) shows and counts nothing.
+engine::RatePrompt* RatePromptPackage() {
+    return engine::Runtime::Current().Services().Find<engine::RatePrompt>();
+}
+
+}  // namespace
+
 engine::Ref<KivRatingManager> KivRatingManager::instance_;
 
 void KivRatingManager::Awake() {
@@ -47,7 +56,8 @@ void KivRatingManager::Initialize() {
     engine::RatePromptSettings settings;
     settings.useIosNativeReview = true;
 
-    engine::Runtime::Current().GetRatePrompt().Initialize(storeLink, conditions, texts, settings);
+    if (engine::RatePrompt* prompt = RatePromptPackage())
+        prompt->Initialize(storeLink, conditions, texts, settings);
 }
 
 void KivRatingManager::NotifyShowRatePanelOpportunity(bool success) {
@@ -59,10 +69,12 @@ void KivRatingManager::NotifyShowRatePanelOpportunity(bool success) {
 
 void KivRatingManager::TryToShowRatePanel() {
     KivLog::Log("Kiv Rating Manager : Try to show Rate Panel => Increase Custom Counter");
-    engine::Runtime::Current().GetRatePrompt().IncrementCustomCounter(1);
+    if (engine::RatePrompt* prompt = RatePromptPackage()) prompt->IncrementCustomCounter(1);
     ShowRatePanel();
 }
 
-void KivRatingManager::ShowRatePanel() { engine::Runtime::Current().GetRatePrompt().Show(); }
+void KivRatingManager::ShowRatePanel() {
+    if (engine::RatePrompt* prompt = RatePromptPackage()) prompt->Show();
+}
 
 }  // namespace kit

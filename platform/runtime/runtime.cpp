@@ -3,13 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/app/application.h"
 #include "platform/app/asset_paths.h"
 #include "platform/log/log.h"
-#include "platform/packages/haptics.h"
-#include "platform/packages/rate_prompt.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
@@ -19,7 +18,6 @@
 #include "platform/serial/component_registry.h"
 #include "platform/ui/debug_gui.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/rate_prompt_dialog.h"
 
 namespace engine {
 
@@ -56,17 +54,13 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     std::filesystem::path assets =
         options_.assetsDir.empty() ? FindAssetsRoot() / "resources" : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
-    ratePrompt_ = std::make_unique<RatePrompt>(*prefs_, *app_);
-    haptics_ = std::make_unique<Haptics>([this] { return time_.RealtimeSinceStartup(); });
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
     render_ = std::make_unique<RenderRegistry>();
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
-    // The rate prompt's dialog is modal: it takes the pointer before the UI sees it.
-    AddSystem(std::make_unique<RatePromptDialog>());
-    AddSystem(std::make_unique<EventSystem>());
+    AddSystem(std::make_unique<EventSystem>(), SystemPriority::Ui);
     AddSystem(std::make_unique<PhysicsSystem>());
     AddSystem(std::make_unique<CameraBrain>());
 }
@@ -78,9 +72,12 @@ Runtime::~Runtime() {
     current = nullptr;
 }
 
-FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
+FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system, SystemPriority priority) {
     FrameSystem& ref = *system;
-    systems_.push_back(std::move(system));
+    // After every system of the same or a higher priority.
+    auto at = std::find_if(systems_.begin(), systems_.end(),
+                           [priority](const SystemEntry& e) { return e.priority > priority; });
+    systems_.insert(at, SystemEntry{priority, std::move(system)});
     return ref;
 }
 
@@ -124,7 +121,7 @@ bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
 void Runtime::Step(double realDelta) {
     if (shutDown_) return;
     time_.Advance(realDelta);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeforeUpdate(*this);
     world_.RunPendingStarts();
     world_.RunUpdate();
     routines_.Tick(time_.Time(), time_.RealtimeSinceStartup());
@@ -133,7 +130,7 @@ void Runtime::Step(double realDelta) {
     gui_->BeginFrame(input_);
     world_.RunGui(*gui_);
     gui_->EndFrame();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterUpdate(*this);
     world_.FlushDestroyed();
     if (auto pending = scenes_.TakePendingLoad()) LoadNow(*pending, true);
     input_.EndFrame();
@@ -143,7 +140,7 @@ void Runtime::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     app_->NotifyQuit();
-    for (auto& s : systems_) s->Shutdown(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Shutdown(*this);
     world_.DestroyAll();
     tweens_.Clear();
 }

@@ -1,7 +1,8 @@
 // Runtime: the engine's documented single instance. It owns the world of scene objects, the
 // scene manager, frame time, input, the preference and resource stores, application
 // information, the routines, the tweens, the frame systems, the render registry and the
-// platform packages, and runs frames.
+// services of the layers above, and runs frames. The platform packages (haptics, the rate
+// prompt) are services that the game installs (see platform/packages/packages.h).
 #pragma once
 
 #include <filesystem>
@@ -26,8 +27,6 @@ namespace engine {
 class PreferenceStore;
 class ResourceStore;
 class Application;
-class RatePrompt;
-class Haptics;
 class DebugGui;
 class ComponentRegistry;
 class RenderRegistry;
@@ -63,25 +62,25 @@ public:
     PreferenceStore& Prefs() { return *prefs_; }
     ResourceStore& Resources() { return *resources_; }
     Application& App() { return *app_; }
-    RatePrompt& GetRatePrompt() { return *ratePrompt_; }
-    Haptics& GetHaptics() { return *haptics_; }
     RoutineScheduler& Routines() { return routines_; }
     // Advanced once per frame, after the updates and routines and before the late updates.
     TweenEngine& Tweens() { return tweens_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
-    // Services of the layers above the engine, destroyed with the runtime after the world.
+    // Services installed on the runtime (the platform packages, the layers above the engine),
+    // destroyed with the runtime after the world's objects.
     ServiceSlots& Services() { return services_; }
     // What the window draws: the listed renderers, labels, lights and cameras.
     RenderRegistry& Render() { return *render_; }
     const RuntimeOptions& Options() const { return options_; }
 
-    // Frame systems, run in the order added.
-    FrameSystem& AddSystem(std::unique_ptr<FrameSystem> system);
+    // Frame systems, run by priority, then in the order added.
+    FrameSystem& AddSystem(std::unique_ptr<FrameSystem> system,
+                           SystemPriority priority = SystemPriority::Normal);
     template <class T>
     T* GetSystem() const {
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
         return nullptr;
     }
 
@@ -105,8 +104,6 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<ResourceStore> resources_;
-    std::unique_ptr<RatePrompt> ratePrompt_;
-    std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<DebugGui> gui_;
     std::unique_ptr<ComponentRegistry> components_;
     FrameTime time_;
@@ -114,7 +111,11 @@ private:
     SceneManager scenes_;
     RoutineScheduler routines_;
     TweenEngine tweens_{time_};
-    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    struct SystemEntry {
+        SystemPriority priority;
+        std::unique_ptr<FrameSystem> system;
+    };
+    std::vector<SystemEntry> systems_;
     ServiceSlots services_;
     // Before the world, so that it outlives every component listed in it.
     std::unique_ptr<RenderRegistry> render_;

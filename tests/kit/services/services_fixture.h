@@ -20,6 +20,7 @@
 #include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 #include "support/temp_assets.h"
+#include "support/test_support.h"
 
 namespace services_test {
 
@@ -43,12 +44,13 @@ protected:
         options.assetsDir = assets.Resources();
         options.dataDir = assets.Root() / "data";
         runtime = std::make_unique<engine::Runtime>(options);
+        testing_support::InstallPackages(*runtime);
         runtime->App().SetSystemLanguage(language);
         return *runtime;
     }
 
     engine::Runtime& rt() { return *runtime; }
-    engine::Haptics& haptics() { return runtime->GetHaptics(); }
+    engine::Haptics& haptics() { return testing_support::Package<engine::Haptics>(*runtime); }
 
     // Writes a language file under the resource folder, e.g. File("en/menu.xml", ...).
     void File(const std::string& path, const std::string& text) const {

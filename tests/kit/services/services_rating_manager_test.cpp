@@ -53,6 +53,7 @@ protected:
             << R"({"m_version":"1.0","m_showKivGameKitLogInBuild":)"
             << (showKitLog ? "true" : "false") << "}";
         runtime_.emplace(testing_support::Options({.assets = dir_}));
+        testing_support::InstallPackages(*runtime_);
         runtime_->App().SetReachabilityOverride(
             engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         return *runtime_;
@@ -67,7 +68,7 @@ protected:
         return manager;
     }
 
-    engine::RatePrompt& Prompt() { return runtime_->GetRatePrompt(); }
+    engine::RatePrompt& Prompt() { return testing_support::Package<engine::RatePrompt>(*runtime_); }
 
     fs::path dir_;
     std::optional<engine::Runtime> runtime_;
