@@ -177,8 +177,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::For(const GameObject& object) {
     Runtime* rt = Runtime::TryCurrent();
     if (!rt || object.GetWorld() != &rt->GetWorld()) return nullptr;
-    PhysicsSystem* system = rt->GetSystem<PhysicsSystem>();
-    return system ? &system->Backend() : nullptr;
+    return &rt->Physics().Backend();
 }
 
 Rigidbody* PhysicsWorld::FindBody(const GameObject& object) {

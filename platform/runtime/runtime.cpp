@@ -57,11 +57,11 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
     render_ = std::make_unique<RenderRegistry>();
+    physics_ = std::make_unique<PhysicsSystem>();
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
     AddSystem(std::make_unique<EventSystem>(), SystemPriority::Ui);
-    AddSystem(std::make_unique<PhysicsSystem>());
     AddSystem(std::make_unique<CameraBrain>());
 }
 
@@ -120,9 +120,20 @@ bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
 
 void Runtime::Step(double realDelta) {
     if (shutDown_) return;
+    // Time.
     time_.Advance(realDelta);
+    // The systems before the updates: the pointer's readers by priority (a modal overlay, the
+    // UI's events), then network completions and main-thread work.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeforeUpdate(*this);
+    // Starts: the components enabled since the last frame's starts, before any contact reaches
+    // them and before physics, so that a Start that places colliders is seen by this frame.
     world_.RunPendingStarts();
+    // Physics: the fixed steps this frame's time owes, and their trigger contacts.
+    physics_->Advance(time_.DeltaTime());
+    // Contact starts: the components that the contacts enabled (a crowd's new members), so
+    // that they update in the frame that enabled them.
+    world_.RunPendingStarts();
+    // Updates, routines, tweens, late updates, GUI.
     world_.RunUpdate();
     routines_.Tick(time_.Time(), time_.RealtimeSinceStartup());
     tweens_.Tick();
@@ -130,7 +141,9 @@ void Runtime::Step(double realDelta) {
     gui_->BeginFrame(input_);
     world_.RunGui(*gui_);
     gui_->EndFrame();
+    // The systems after the updates (the camera follows its target).
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterUpdate(*this);
+    // Destructions, a scene load, the end of the input's frame.
     world_.FlushDestroyed();
     if (auto pending = scenes_.TakePendingLoad()) LoadNow(*pending, true);
     input_.EndFrame();

@@ -30,6 +30,7 @@ class Application;
 class DebugGui;
 class ComponentRegistry;
 class RenderRegistry;
+class PhysicsSystem;
 
 struct RuntimeOptions {
     // Persistent data folder; empty: the platform default for the product.
@@ -67,6 +68,8 @@ public:
     TweenEngine& Tweens() { return tweens_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
+    // The physics world, stepped in the frame's physics phase.
+    PhysicsSystem& Physics() { return *physics_; }
     // Services installed on the runtime (the platform packages, the layers above the engine),
     // destroyed with the runtime after the world's objects.
     ServiceSlots& Services() { return services_; }
@@ -89,7 +92,13 @@ public:
     bool Boot(std::string_view sceneName);
     bool Boot(int buildIndex);
 
-    // Runs one frame that lasted `realDelta` seconds of real time.
+    // Runs one frame that lasted `realDelta` seconds of real time. Its phases, each once and
+    // in this order: time; the systems' turns before the updates; the starts of the components
+    // enabled since the last frame's starts; physics; the starts of the components that its
+    // contacts enabled; the updates, routines, tweens, late updates and GUI pass; the systems'
+    // turns after the updates; the destructions; a scene load asked for during the frame; the
+    // end of the input's frame. A component enabled later in the frame (by an update, a scene
+    // load) starts at the next frame's starts.
     void Step(double realDelta);
 
     // Fires the quit notification and destroys every object; the runtime can still be read.
@@ -116,6 +125,8 @@ private:
         std::unique_ptr<FrameSystem> system;
     };
     std::vector<SystemEntry> systems_;
+    // Before the world, so that it outlives every collider and body in it.
+    std::unique_ptr<PhysicsSystem> physics_;
     ServiceSlots services_;
     // Before the world, so that it outlives every component listed in it.
     std::unique_ptr<RenderRegistry> render_;
