@@ -10,7 +10,8 @@ namespace {
 constexpr double kStepTolerance = 1e-6;
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::PhysicsSystem(PhysicsOptions options)
+    : world_(std::make_unique<PhysicsWorld>(options)) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 

@@ -28,6 +28,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/physics_options.h"
+
 namespace engine {
 
 class PhysicsWorld;
@@ -37,7 +39,7 @@ public:
     static constexpr double kFixedTimeStep = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 8;
 
-    PhysicsSystem();
+    explicit PhysicsSystem(PhysicsOptions options = {});
     ~PhysicsSystem();
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;

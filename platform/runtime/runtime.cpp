@@ -57,7 +57,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
     render_ = std::make_unique<RenderRegistry>();
-    physics_ = std::make_unique<PhysicsSystem>();
+    physics_ = std::make_unique<PhysicsSystem>(options_.physics);
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };

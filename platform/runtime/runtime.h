@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/physics/physics_options.h"
 #include "platform/runtime/frame_system.h"
 #include "platform/runtime/frame_time.h"
 #include "platform/runtime/routine.h"
@@ -43,6 +44,8 @@ struct RuntimeOptions {
     int screenHeight = 1920;
     // How UI layouts follow the screen size; the default keeps one UI unit to one pixel.
     CanvasScaler canvasScaler{};
+    // How the physics world is built (the benchmarks compare broadphases).
+    PhysicsOptions physics{};
 };
 
 class Runtime {
