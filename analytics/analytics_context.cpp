@@ -68,7 +68,7 @@ KivTracker& AnalyticsContext::Tracker() {
         const std::filesystem::path folder =
             settings_.folder.empty() ? runtime_.App().PersistentDataPath() / "KivAnalytics/"
                                      : settings_.folder;
-        tracker_ = std::make_shared<KivTracker>(folder, settings_, collector_);
+        tracker_ = std::make_shared<KivTracker>(folder, settings_, collector_, &runtime_.Prefs());
     }
     return *tracker_;
 }

@@ -1,13 +1,12 @@
 // The analytics session, its renewal after a silence, and the per-second length counters.
 #include "analytics/analytics_helper.h"
 
-#include <climits>
-
 #include "analytics/analytics_context.h"
 #include "analytics/kiv_analytics_manager.h"
 #include "analytics/kiv_tools.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/stored_count.h"
 #include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/threads/repeating_timer.h"
@@ -35,8 +34,8 @@ void AnalyticsHelper::Init() {
     if (Prefs().HasKey(SESSION_COUNT_KEY))
         IncrementSessionCount();
     else
-        Prefs().SetInt(SESSION_COUNT_KEY, Prefs().GetInt(LAUNCH_COUNT_KEY, 0));
-    _sessionCount = Prefs().GetInt(SESSION_COUNT_KEY, 0);
+        Prefs().SetInt(SESSION_COUNT_KEY, engine::ReadStoredCount(Prefs(), LAUNCH_COUNT_KEY));
+    _sessionCount = engine::ReadStoredCount(Prefs(), SESSION_COUNT_KEY);
     ResetSession();
     RefreshCreationDate(clock_->ElapsedNow());
     // Started once the session is open, so that no tick can land before it and leave the
@@ -78,9 +77,9 @@ void AnalyticsHelper::RefreshCreationDate(AnalyticsClock::Elapsed::time_point no
 }
 
 void AnalyticsHelper::IncrementSessionCount() {
-    // Saturates instead of wrapping round to a negative number.
-    const int stored = Prefs().GetInt(SESSION_COUNT_KEY, 0);
-    _sessionCount = stored == INT_MAX ? stored : stored + 1;
+    // A stored count: a corrupt value reads as 0, and the count stops at the bound instead of
+    // wrapping round to a negative number.
+    _sessionCount = engine::NextCount(engine::ReadStoredCount(Prefs(), SESSION_COUNT_KEY));
     Prefs().SetInt(SESSION_COUNT_KEY, _sessionCount);
     if (KivAnalyticsManager::_debug)
         engine::Log::Warning("Session count incremented to: " + std::to_string(_sessionCount));

@@ -1,9 +1,8 @@
 // The persistent analytics game counters over the preference store.
 #include "analytics/analytics_storage_helper.h"
 
-#include <climits>
-
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/stored_count.h"
 #include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 
@@ -13,12 +12,11 @@ namespace {
 
 using engine::Prefs;
 
-// Adds one to a stored count; a count at the largest integer stays there rather than wrapping
-// round to a negative number.
-void Increment(const char* key) {
-    const int count = Prefs().GetInt(key, 0);
-    Prefs().SetInt(key, count == INT_MAX ? count : count + 1);
-}
+// The counters are stored counts: a corrupt value reads as 0 (with one error), and a count at
+// the bound stays there rather than wrapping round to a negative number.
+int Read(const char* key) { return engine::ReadStoredCount(Prefs(), key); }
+
+void Increment(const char* key) { Prefs().SetInt(key, engine::NextCount(Read(key))); }
 
 }  // namespace
 
@@ -26,17 +24,15 @@ void AnalyticsStorageHelper::IncrementAppLaunchCount() { Increment(LAUNCH_COUNT_
 
 bool AnalyticsStorageHelper::IsFirstAppLaunch() { return GetAppLaunchCount() == 1; }
 
-int AnalyticsStorageHelper::GetAppLaunchCount() { return Prefs().GetInt(LAUNCH_COUNT_KEY, 0); }
+int AnalyticsStorageHelper::GetAppLaunchCount() { return Read(LAUNCH_COUNT_KEY); }
 
 void AnalyticsStorageHelper::IncrementGameCount() { Increment(GAME_COUNT_KEY); }
 
-int AnalyticsStorageHelper::GetGameCount() { return Prefs().GetInt(GAME_COUNT_KEY, 0); }
+int AnalyticsStorageHelper::GetGameCount() { return Read(GAME_COUNT_KEY); }
 
 void AnalyticsStorageHelper::IncrementSuccessfulGameCount() { Increment(SUCCESSFUL_GAME_KEY); }
 
-int AnalyticsStorageHelper::GetSuccessfulGameCount() {
-    return Prefs().GetInt(SUCCESSFUL_GAME_KEY, 0);
-}
+int AnalyticsStorageHelper::GetSuccessfulGameCount() { return Read(SUCCESSFUL_GAME_KEY); }
 
 double AnalyticsStorageHelper::GetWinRate() {
     const int games = GetGameCount();

@@ -27,4 +27,14 @@ EventFileLines SplitEventFile(std::string_view content) {
     return result;
 }
 
+std::size_t FindLine(std::string_view content, std::string_view line) {
+    for (std::size_t at = content.find(line); at != std::string_view::npos;
+         at = content.find(line, at + 1)) {
+        const bool starts = at == 0 || content[at - 1] == '\n';
+        const std::size_t end = at + line.size();
+        if (starts && end < content.size() && content[end] == '\n') return at;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace analytics

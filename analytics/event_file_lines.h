@@ -20,4 +20,8 @@ struct EventFileLines {
 
 EventFileLines SplitEventFile(std::string_view content);
 
+// Where `line` stands in `content` as a whole line (at the start of a line and followed by its
+// "\n"), or npos.
+std::size_t FindLine(std::string_view content, std::string_view line);
+
 }  // namespace analytics

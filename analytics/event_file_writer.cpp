@@ -7,6 +7,8 @@
 
 #include "analytics/analytics_diagnostics.h"
 #include "analytics/analytics_event.h"
+#include "analytics/event_file_lines.h"
+#include "platform/app/test_pause.h"
 #include "platform/files/files.h"
 #include "platform/log/log.h"
 #include "platform/threads/thread_pool.h"
@@ -16,8 +18,16 @@ namespace analytics {
 namespace fs = std::filesystem;
 
 struct EventFileWriter::QueuedAppend {
-    AnalyticsEvent event;
+    // Absent for a line left staged by an earlier run.
+    std::optional<AnalyticsEvent> event;
+    // The line when it was made already (staged lines); else made from the event.
+    std::string line;
+    std::optional<std::int64_t> stagedId;
     std::optional<std::promise<void>> done;
+
+    std::string_view Name() const {
+        return event ? std::string_view(event->GetName()) : std::string_view("(recovered)");
+    }
 };
 
 namespace {
@@ -87,26 +97,72 @@ void EventFileWriter::Delete(const fs::path& file) const {
     engine::files::DeleteFile(file);
 }
 
+void EventFileWriter::RemoveLine(const fs::path& file, const std::string& line) const {
+    std::lock_guard lock(FileAccess);
+    if (!engine::files::FileExists(file)) return;
+    std::string content = engine::files::ReadAllText(file);
+    const std::size_t at = FindLine(content, line);
+    if (at == std::string::npos) return;
+    content.erase(at, line.size() + 1);
+    if (SplitEventFile(content).lines.empty()) {
+        Diag("Delete file: '" + file.filename().string() + "' File");
+        engine::files::DeleteFile(file);
+        return;
+    }
+    Diag("Delivered line taken out of '" + file.filename().string() + "'");
+    // Written beside the event folder and renamed into it, so that no half-made file is ever
+    // in the folder (every file there is sent).
+    fs::path folder = folder_;
+    if (!folder.has_filename()) folder = folder.parent_path();
+    const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
+    const fs::path temp = parent / ".KivAnalytics-rewrite.tmp";
+    engine::files::WriteFileAtomically(temp, content);
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) throw engine::FileError(file, "Cannot replace " + file.string() + ": " + ec.message());
+}
+
 // ---- appending ------------------------------------------------------------------------------
 
-void EventFileWriter::Append(const AnalyticsEvent& e) {
+void EventFileWriter::Append(QueuedAppend& item) {
+    // Crash tests stop here: the event is tracked (and its counters stored), not yet written.
+    engine::PauseIfAsked("event-append", item.Name());
     std::lock_guard lock(FileAccess);
-    std::string line = e.ToJson();
+    std::string line = item.event && item.line.empty() ? item.event->ToJson() : item.line;
     if (DiagnosticsOn()) Diag("Track event: " + line);
     if (_lastFilePath.empty()) UpdateCurrentEventsFileName();
     if (!engine::files::DirectoryExists(folder_)) engine::files::CreateDirectories(folder_);
     line += '\n';
-    engine::files::AppendText(_lastFilePath, line);
+    // A staged line's copy in the store goes once the line is here, so it must be on the
+    // device first.
+    engine::files::AppendText(
+        _lastFilePath, line,
+        item.stagedId ? engine::files::Sync::Durable : engine::files::Sync::None);
+    if (item.stagedId) moved_.push_back(*item.stagedId);
     if (++_eventNumberInFile > _maxNumberOfEventsPerFile) UpdateCurrentEventsFileName();
 }
 
+std::vector<std::int64_t> EventFileWriter::TakeMoved() {
+    std::lock_guard lock(FileAccess);
+    return std::exchange(moved_, {});
+}
+
 void EventFileWriter::Queue(AnalyticsEvent e, std::optional<std::promise<void>> done) {
+    Push(QueuedAppend{std::move(e), {}, std::nullopt, std::move(done)});
+}
+
+void EventFileWriter::QueueStaged(std::optional<AnalyticsEvent> e, std::string line,
+                                  std::int64_t stagedId, std::optional<std::promise<void>> done) {
+    Push(QueuedAppend{std::move(e), std::move(line), stagedId, std::move(done)});
+}
+
+void EventFileWriter::Push(QueuedAppend item) {
     // Tested first: the message would cost an allocation on every tracked event.
     if (DiagnosticsOn()) Diag("Track event: AnalyticsEvent");
     bool schedule = false;
     {
         std::lock_guard lock(appendsMutex_);
-        appendQueue_.push_back(QueuedAppend{std::move(e), std::move(done)});
+        appendQueue_.push_back(std::move(item));
         ++pendingAppends_;
         schedule = !writerScheduled_;
         writerScheduled_ = true;
@@ -146,7 +202,7 @@ void EventFileWriter::WriteQueued() {
     for (;;) {
         for (QueuedAppend& item : batch) {
             try {
-                Append(item.event);
+                Append(item);
                 if (item.done) item.done->set_value();
             } catch (...) {
                 Diag("Track event failed: " + ErrorText(std::current_exception()));
@@ -171,8 +227,14 @@ void EventFileWriter::WriteQueued() {
 
 void EventFileWriter::Lose(QueuedAppend& item, const std::exception_ptr& why) {
     // Said whatever the diagnostic switch (the log is thread-safe).
-    engine::Log::Error(
-        fmt::format("Analytics event '{}' was lost: {}", item.event.GetName(), ErrorText(why)));
+    if (item.stagedId)
+        engine::Log::Error(
+            fmt::format("Analytics event '{}' could not be written ({}); it stays "
+                        "staged and is written at the next start",
+                        item.Name(), ErrorText(why)));
+    else
+        engine::Log::Error(
+            fmt::format("Analytics event '{}' was lost: {}", item.Name(), ErrorText(why)));
     if (item.done) item.done->set_exception(why);
 }
 

@@ -4,8 +4,12 @@
 // a worker once. The writer also names the files ("events_<unix seconds>.jsonl", with a suffix
 // when that name is taken) and moves on to a new name after every second event.
 //
-// Two locks: FileAccess guards the files (every append, whole-file read and deletion) and the
-// current name; the queue has a lock of its own, so tracking never waits for a disk write.
+// Two locks: FileAccess guards the files (every append, whole-file read, rewrite and deletion)
+// and the current name; the queue has a lock of its own, so tracking never waits for a disk
+// write.
+//
+// A line that is also staged in the preference store (StepEventStage) is appended durably and
+// then reported moved: its staged copy may go once the files it landed in are closed.
 #pragma once
 
 #include <chrono>
@@ -43,6 +47,14 @@ public:
     // when given, is fulfilled when the line is written, or gets the append's error (the event
     // is then lost, and an error line says so).
     void Queue(AnalyticsEvent e, std::optional<std::promise<void>> done);
+    // The same for an event whose line is staged under `stagedId`: appended with its data
+    // forced to the device, then reported by TakeMoved. `e` absent: a line left staged by an
+    // earlier run.
+    void QueueStaged(std::optional<AnalyticsEvent> e, std::string line, std::int64_t stagedId,
+                     std::optional<std::promise<void>> done);
+    // The staged ids whose lines have been appended since the last call. Once StartNewFile has
+    // returned, every line in the files listed before it is among them.
+    std::vector<std::int64_t> TakeMoved();
 
     // Blocks until every append queued so far has finished, or `timeout` has passed. True when
     // none is left. Any thread but the pool's.
@@ -58,6 +70,10 @@ public:
     std::optional<std::string> Read(const std::filesystem::path& file) const;
     // Deletes an event file under the file lock (no error when it is already gone).
     void Delete(const std::filesystem::path& file) const;
+    // Takes one delivered line out of an event file, under the file lock: the file is replaced
+    // in one step by its other lines, or deleted when no complete line is left. Nothing
+    // happens when the file or the line is gone. Failures throw engine::FileError.
+    void RemoveLine(const std::filesystem::path& file, const std::string& line) const;
 
 private:
     // An event waiting for its append, with the promise of the caller that waits, if any.
@@ -65,7 +81,8 @@ private:
 
     // Callers hold FileAccess.
     void UpdateCurrentEventsFileName();
-    void Append(const AnalyticsEvent& e);
+    void Append(QueuedAppend& item);
+    void Push(QueuedAppend item);
 
     // The pool task: appends queued events, batch by batch, until the queue is empty.
     void WriteQueued();
@@ -87,6 +104,8 @@ private:
     std::int64_t lastNameSecond_ = -1;
     int lastNameSuffix_ = 0;
     static constexpr std::int32_t _maxNumberOfEventsPerFile = 1;
+    // Staged ids appended since the last TakeMoved (under FileAccess).
+    std::vector<std::int64_t> moved_;
 
     // The append queue. pendingAppends_ counts queued events and those being written; a
     // writer is scheduled while writerScheduled_ is set.

@@ -9,6 +9,8 @@
 #include "analytics/event_file_lines.h"
 #include "analytics/event_file_writer.h"
 #include "analytics/kiv_analytics_api.h"
+#include "platform/app/application.h"
+#include "platform/app/test_pause.h"
 #include "platform/files/files.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_system.h"
@@ -44,13 +46,12 @@ void EventSender::RetrieveAndSendEvents() {
         return;
     }
     retries_.ForgetWaitingExcept(files);
-    if (files.empty()) return;
-    if (!CanSend()) {
-        Diag("No collector host is set: the event files stay on disk");
-        return;
-    }
+    const bool send = !files.empty() && CanSend();
+    if (!files.empty() && !send) Diag("No collector host is set: the event files stay on disk");
     // Events tracked from now on go to a new file, so the listed files can be sent whole.
-    files_->StartNewFile();
+    if (send) files_->StartNewFile();
+    if (filesClosed_) filesClosed_();
+    if (!send) return;
 
     for (const FileEntry& file : files) {
         try {
@@ -60,6 +61,7 @@ void EventSender::RetrieveAndSendEvents() {
             retries_.MarkFailed(file.name, clock_->ElapsedNow());
         }
     }
+    SendNext();
 }
 
 void EventSender::SendFile(const FileEntry& file) {
@@ -85,25 +87,42 @@ void EventSender::SendAndDeleteFiles(std::vector<std::string> events, const File
     }
     Diag("Send and delete file '" + file.name + "' File");
     retries_.StartRound(file.name, events.size());
-    requestsInFlight_ += events.size();
+    for (std::string& line : events) waiting_.push_back(QueuedLine{file.name, file.path, line});
+}
 
-    auto lines = std::make_shared<const std::vector<std::string>>(std::move(events));
-    std::weak_ptr<EventSender> weak = weak_from_this();
-    KivAnalyticsAPI::LineCallback done = [weak, name = file.name, path = file.path, lines](
-                                             std::size_t index, bool delivered) {
-        if (auto self = weak.lock(); self && index < lines->size())
-            self->OnRequestDone(name, path, (*lines)[index], delivered);
-    };
-    try {
-        if (sender_)
-            sender_(*lines, std::move(done));
-        else
-            KivAnalyticsAPI::SendEachEvent(*lines, std::move(done));
-    } catch (...) {
-        // The round is abandoned: reports of requests that did start are ignored, and the
-        // file backs off and is sent whole again.
-        requestsInFlight_ -= std::min(requestsInFlight_, retries_.AbandonRound(file.name));
-        throw;
+void EventSender::SendNext() {
+    while (requestsInFlight_ == 0 && !waiting_.empty()) {
+        // At quit the lines not yet sent stay on disk for the next run.
+        engine::Runtime* runtime = engine::Runtime::TryCurrent();
+        if (!runtime || runtime->IsShutDown() || runtime->App().IsQuitting()) return;
+        QueuedLine next = std::move(waiting_.front());
+        waiting_.pop_front();
+        ++requestsInFlight_;
+        auto lines = std::make_shared<const std::vector<std::string>>(1, next.line);
+        std::weak_ptr<EventSender> weak = weak_from_this();
+        // Answered once; a second report of the same request changes nothing.
+        auto answered = std::make_shared<bool>(false);
+        KivAnalyticsAPI::LineCallback done = [weak, next, answered](std::size_t, bool delivered) {
+            if (std::exchange(*answered, true)) return;
+            if (auto self = weak.lock()) {
+                if (self->requestsInFlight_ > 0) --self->requestsInFlight_;
+                self->OnRequestDone(next.fileName, next.path, next.line, delivered);
+                self->SendNext();
+            }
+        };
+        try {
+            if (sender_)
+                sender_(*lines, done);
+            else
+                KivAnalyticsAPI::SendEachEvent(*lines, done);
+        } catch (const std::exception& e) {
+            // The request never went: it counts as failed, and the next one goes.
+            Diag("Cannot send events: " + std::string(e.what()));
+            if (!std::exchange(*answered, true)) {
+                --requestsInFlight_;
+                OnRequestDone(next.fileName, next.path, next.line, false);
+            }
+        }
     }
 }
 
@@ -112,15 +131,20 @@ void EventSender::OnRequestDone(const std::string& fileName, const fs::path& pat
     const FileRetryMap::Outcome outcome =
         retries_.OnRequestDone(fileName, line, delivered, clock_->ElapsedNow());
     if (outcome == FileRetryMap::Outcome::Ignored) return;
-    if (requestsInFlight_ > 0) --requestsInFlight_;
-    if (delivered) ++deliveredCount_;
-    if (outcome != FileRetryMap::Outcome::AllDelivered) return;
+    if (!delivered) return;
+    ++deliveredCount_;
+    // Crash tests stop here: the collector has the line, the disk still holds it.
+    engine::PauseIfAsked("answer-received");
     try {
-        DeleteDeliveredFile(fileName, path);
+        if (outcome == FileRetryMap::Outcome::AllDelivered)
+            DeleteDeliveredFile(fileName, path);
+        else
+            files_->RemoveLine(path, line);
     } catch (const std::exception& e) {
-        Diag("Cannot delete the file '" + fileName + "': " + e.what());
-        // Every line is delivered; the next pass that takes the file up deletes it.
-        retries_.RetryNow(fileName);
+        Diag("Cannot take the delivered line out of '" + fileName + "': " + e.what());
+        // The retry map knows the line is delivered; the next pass that takes the file up
+        // sends only the rest, and deletes it once nothing is left.
+        if (outcome == FileRetryMap::Outcome::AllDelivered) retries_.RetryNow(fileName);
     }
 }
 

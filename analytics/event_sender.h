@@ -1,7 +1,9 @@
 // EventSender: the event files' sending side. A pass lists the event folder, oldest file first,
-// and posts each file's lines through the collector client, one request per line; a file is
-// deleted once all of its lines have been delivered, and a failed file is tried again after a
-// growing delay (FileRetryMap). Runs on the main thread.
+// and queues each file's lines for the collector client, one request per line. The requests go
+// one at a time: a delivered line is taken off the disk (its file rewritten without it, or
+// deleted with its last line) before the next request goes, so a crash can repeat at most the
+// one request whose answer it interrupted. A failed file is tried again after a growing delay
+// (FileRetryMap). Runs on the main thread.
 //
 // A line that is not a complete event line (the process died during an append, leaving no
 // final "\n", or text the collector would refuse) is never posted; it is deleted with its file
@@ -14,7 +16,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +51,9 @@ public:
 
     // One pass over the event folder.
     void RetrieveAndSendEvents();
+    // Called by every pass once the files it listed are closed to new lines (the current name
+    // has moved on), before anything is sent.
+    void SetFilesClosedHandler(std::function<void()> handler) { filesClosed_ = std::move(handler); }
 
     // Event files in the folder now (every regular file there counts).
     std::size_t PendingFileCount() const;
@@ -65,6 +72,8 @@ private:
     bool CanSend() const;
     void SendFile(const engine::files::FileEntry& file);
     void SendAndDeleteFiles(std::vector<std::string> events, const engine::files::FileEntry& file);
+    // Starts the next queued request unless one is running or the application quits.
+    void SendNext();
     void OnRequestDone(const std::string& fileName, const std::filesystem::path& path,
                        const std::string& line, bool delivered);
     void DeleteDeliveredFile(const std::string& fileName, const std::filesystem::path& path);
@@ -74,7 +83,15 @@ private:
     const EventLineSender sender_;
     const CollectorSettings& collector_;
     FileRetryMap retries_;
-    // Requests of this sender still running, and those delivered so far.
+    std::function<void()> filesClosed_;
+    // The lines waiting for their request, in sending order.
+    struct QueuedLine {
+        std::string fileName;
+        std::filesystem::path path;
+        std::string line;
+    };
+    std::deque<QueuedLine> waiting_;
+    // Requests of this sender still running (one at most), and those delivered so far.
     std::size_t requestsInFlight_ = 0;
     std::atomic<std::uint64_t> deliveredCount_{0};
 };

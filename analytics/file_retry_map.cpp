@@ -60,13 +60,6 @@ void FileRetryMap::StartRound(const std::string& fileName, std::size_t requests)
     info.RoundFailed = false;
 }
 
-std::size_t FileRetryMap::AbandonRound(const std::string& fileName) {
-    std::lock_guard lock(mutex_);
-    auto it = _queue.find(Key(fileName));
-    if (it == _queue.end()) return 0;
-    return std::exchange(it->second.RequestsInFlight, 0);
-}
-
 FileRetryMap::Outcome FileRetryMap::OnRequestDone(const std::string& fileName,
                                                   const std::string& line, bool delivered,
                                                   AnalyticsClock::Elapsed::time_point now) {

@@ -49,9 +49,6 @@ public:
 
     // A round of `requests` requests for the file starts.
     void StartRound(const std::string& fileName, std::size_t requests);
-    // The round could not be started: reports of requests that did start are ignored from now
-    // on. Returns how many requests of the round were still counted as running.
-    std::size_t AbandonRound(const std::string& fileName);
 
     enum class Outcome {
         Ignored,       // the file is no longer in a round (deleted, abandoned): nothing changes

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/text/shortest_number.h"
+
 namespace analytics::json {
 
 namespace {
@@ -151,8 +153,7 @@ template <class Float>
 bool AppendShortest(std::string& out, Float value) {
     if (!std::isfinite(value)) return false;
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.append(buffer, engine::WriteShortest(buffer, value));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "analytics/analytics_event.h"
 #include "analytics/event_file_writer.h"
 #include "analytics/event_sender.h"
+#include "analytics/step_event_stage.h"
 #include "platform/app/application.h"
 #include "platform/files/files.h"
 #include "platform/runtime/runtime.h"
@@ -26,14 +27,20 @@ KivTracker* KivTracker::TryInstance() {
 }
 
 KivTracker::KivTracker(fs::path folder, const AnalyticsSettings& settings,
-                       const CollectorSettings& collector)
+                       const CollectorSettings& collector, engine::PreferenceStore* prefs)
     : PERSISTANCE_FOLDER(std::move(folder)),
       writer_(
           std::make_shared<EventFileWriter>(PERSISTANCE_FOLDER, settings.clock, settings.executor)),
       sender_(std::make_shared<EventSender>(writer_, settings.clock, settings.sender, collector)),
+      stage_(prefs ? std::make_shared<StepEventStage>(*prefs, writer_) : nullptr),
       waitInterval_(settings.passInterval),
       appendGrace_(settings.appendGrace),
-      requestGrace_(settings.requestGrace) {}
+      requestGrace_(settings.requestGrace) {
+    if (stage_)
+        sender_->SetFilesClosedHandler([weak = std::weak_ptr<StepEventStage>(stage_)] {
+            if (auto stage = weak.lock()) stage->ReleaseMoved();
+        });
+}
 
 KivTracker::~KivTracker() {
     // Usually nothing is left: the quit drain ran first.
@@ -41,13 +48,16 @@ KivTracker::~KivTracker() {
 }
 
 std::future<void> KivTracker::TrackEvent(AnalyticsEvent e) {
-    std::promise<void> done;
-    std::future<void> result = done.get_future();
-    writer_->Queue(std::move(e), std::move(done));
+    std::optional<std::promise<void>> done(std::in_place);
+    std::future<void> result = done->get_future();
+    if (!stage_ || !stage_->Hold(e, done)) writer_->Queue(std::move(e), std::move(done));
     return result;
 }
 
-void KivTracker::QueueEvent(AnalyticsEvent e) { writer_->Queue(std::move(e), std::nullopt); }
+void KivTracker::QueueEvent(AnalyticsEvent e) {
+    std::optional<std::promise<void>> none;
+    if (!stage_ || !stage_->Hold(e, none)) writer_->Queue(std::move(e), std::nullopt);
+}
 
 bool KivTracker::WaitForAppends(std::chrono::milliseconds timeout) {
     return writer_->WaitForAppends(timeout);
@@ -65,6 +75,7 @@ void KivTracker::Init() {
     } catch (const std::exception& e) {
         Diag(std::string("Cannot create the events folder: ") + e.what());
     }
+    if (stage_) stage_->Recover();
     RunLoop(weak_from_this());
 }
 
@@ -86,6 +97,9 @@ void KivTracker::RunLoop(const std::weak_ptr<KivTracker>& weak) {
 
 void KivTracker::OnQuit(engine::Runtime& runtime) {
     if (!writer_->WaitForAppends(appendGrace_)) Diag("Quit: some events were still being written");
+    // No pass sends the files any more in this run, so the staged copies of the lines written
+    // can go now rather than be looked up at the next start.
+    if (stage_) stage_->ReleaseMoved();
     sender_->AwaitRequests(runtime, requestGrace_);
 }
 

@@ -23,8 +23,9 @@
 #include "analytics/file_retry_map.h"
 
 namespace engine {
+class PreferenceStore;
 class Runtime;
-}
+}  // namespace engine
 
 namespace analytics {
 
@@ -32,6 +33,7 @@ class AnalyticsEvent;
 class CollectorSettings;
 class EventFileWriter;
 class EventSender;
+class StepEventStage;
 
 class KivTracker : public std::enable_shared_from_this<KivTracker> {
 public:
@@ -50,9 +52,10 @@ public:
     static KivTracker* TryInstance();
 
     // Made by the analytics context: files in `folder`, the rest from `settings`. `collector`
-    // belongs to the same context and outlives the tracker.
+    // belongs to the same context and outlives the tracker. `prefs`, when given, is the store
+    // whose steps the events land with (StepEventStage); it outlives the tracker.
     KivTracker(std::filesystem::path folder, const AnalyticsSettings& settings,
-               const CollectorSettings& collector);
+               const CollectorSettings& collector, engine::PreferenceStore* prefs = nullptr);
     // Gives pending appends up to the append grace to finish; those still running then finish
     // on their own.
     ~KivTracker();
@@ -62,13 +65,16 @@ public:
     // The event folder: the persistent data folder followed by "KivAnalytics/".
     const std::filesystem::path PERSISTANCE_FOLDER;
 
-    // Names a new current file, creates the folder when missing and starts the sending loop:
-    // the first pass runs before Init returns, the next ones every WaitInterval() on the main
-    // thread while the application runs. Later calls do nothing.
+    // Names a new current file, creates the folder when missing, writes the events a killed
+    // run left staged in the preference store and starts the sending loop: the first pass
+    // runs before Init returns, the next ones every WaitInterval() on the main thread while
+    // the application runs. Later calls do nothing.
     void Init();
 
-    // Queues the append of the event's line to the current file and returns at once. The future
-    // is ready when the line is written, or holds the append's error (the event is then lost).
+    // Queues the append of the event's line to the current file and returns at once; inside a
+    // step (an open preference transaction) the append waits for the end of the step and
+    // lands with what the step stores. The future is ready when the line is written, or holds
+    // the append's error (the event is then lost, unless it was staged with its step).
     std::future<void> TrackEvent(AnalyticsEvent e);
     // The same without a future, for callers that do not wait: a failed append is only logged.
     void QueueEvent(AnalyticsEvent e);
@@ -104,6 +110,8 @@ private:
 
     const std::shared_ptr<EventFileWriter> writer_;
     const std::shared_ptr<EventSender> sender_;
+    // Null without a preference store.
+    const std::shared_ptr<StepEventStage> stage_;
     const std::chrono::milliseconds waitInterval_;
     const std::chrono::milliseconds appendGrace_;
     const std::chrono::milliseconds requestGrace_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -29,8 +31,8 @@ std::string UsageText() {
                       game holds it, a second game on the same folder is refused
   --collector HOST[:PORT]
                       the analytics collector (HTTPS); without one the event files stay on disk
-  --ca-file PATH      trust the collector certificates in this file (certificates are always
-                      verified)
+  --ca-file PATH      trust the collector certificates in this file, PEM (certificates are
+                      always verified); a missing or unreadable file is refused at start
   --screenshot PATH   (window) write the last frame as a PNG when the run ends; the window
                       then runs on the fixed 1/60 s step as fast as it can draw
   --report-levels     play every level scene of the build (only NAME with --scene) from a
@@ -41,6 +43,22 @@ std::string UsageText() {
                       collected, seconds
   --check-scenes      load every scene and template file of the game, print each problem with
                       its file and place, exit 1 when there is one
+  --balance           play every level scene of the build (only NAME with --scene) from a
+                      fresh state with random press patterns and with single holds, and print
+                      one JSON line per level: scene, plays, winRate, meanLost, bestSingleHold
+                      (start, outcome, lost), fewestReleases. Random plays: first press at
+                      U(0.2, 3) s after the load, then holds of U(0.02, 4) s and releases of
+                      U(0.02, 1.5) s; single holds: one press at 0, 0.25, ..., 10 s, held.
+                      Each play lasts until the level ends or --seconds (default 120) pass
+  --plays N           random plays per level for --balance (default 100)
+  --seed S            seed of the random plays of --balance (default 1); each play draws from
+                      (S, level, play number) alone
+  --workers N         worker processes for --balance (default: one per core); the lines do
+                      not depend on it
+  --record-input FILE write what the game reads each frame (the frame time, pointer and key
+                      events), with the build, the scene and the stored data at start, to FILE
+  --replay FILE       play a recording back headless: the same frames, the same summary line;
+                      a recording of another build or other level data is refused
   --help              this text
 
 A headless run prints one JSON line at exit: scene, buildIndex, state, level, levelId, frames,
@@ -54,6 +72,41 @@ lost (members removed after car hits) and collected (members counted at the fini
 namespace {
 
 constexpr int kMaxScreenSide = 16384;
+constexpr int kMaxPlays = 1000000;
+constexpr int kMaxWorkers = 1024;
+
+// The whole text as a whole number written in digits only.
+std::optional<long> WholeNumber(std::string_view text) {
+    long value = 0;
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Why `path` cannot serve as the CA file: missing, not a file, unreadable, or holding no PEM
+// certificate. Nothing when it can. Every request of the run would fail on such a file, each
+// with the same TLS error, so it is refused before the game starts.
+std::optional<std::string> CaFileProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return "'" + path + "': no such file";
+    if (!std::filesystem::is_regular_file(status)) return "'" + path + "' is not a file";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "'" + path + "' cannot be read";
+    // A PEM certificate starts with this line; a bundle holds many. Read in pieces that
+    // overlap by the marker's length so that a marker across two pieces is found.
+    constexpr std::string_view kMarker = "-----BEGIN CERTIFICATE-----";
+    std::string window;
+    char piece[4096];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        window.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (window.find(kMarker) != std::string::npos) return std::nullopt;
+        window.erase(0, window.size() - std::min(window.size(), kMarker.size() - 1));
+    }
+    if (in.bad()) return "'" + path + "' cannot be read";
+    return "'" + path + "' holds no PEM certificate (\"" + std::string(kMarker) + "\")";
+}
 
 // "WxH" (or "WXH") with each side a whole number of pixels written in digits only, from 1 to
 // kMaxScreenSide; nothing for any other text.
@@ -101,6 +154,35 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--report-levels") {
             o.reportLevels = true;
+        } else if (a == "--balance") {
+            o.balance = true;
+        } else if (a == "--balance-worker") {
+            o.balanceWorker = true;
+        } else if (a == "--plays" || a == "--workers") {
+            if (!value(v)) return fail(a + " needs a value");
+            const int most = a == "--plays" ? kMaxPlays : kMaxWorkers;
+            std::optional<long> n = WholeNumber(v);
+            if (!n || *n < 1 || *n > most)
+                return fail(a + ": '" + v + "' is not a whole number from 1 to " +
+                            std::to_string(most));
+            if (a == "--plays")
+                o.balancePlays = static_cast<int>(*n);
+            else
+                o.workers = static_cast<int>(*n);
+        } else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a value");
+            std::uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+                return fail("--seed: '" + v + "' is not a whole number from 0 to " +
+                            std::to_string(UINT64_MAX));
+            o.balanceSeed = seed;
+        } else if (a == "--record-input") {
+            if (!value(v) || v.empty()) return fail("--record-input needs a file");
+            o.recordInput = v;
+        } else if (a == "--replay") {
+            if (!value(v) || v.empty()) return fail("--replay needs a file");
+            o.replay = v;
         } else if (a == "--check-scenes") {
             o.checkScenes = true;
         } else if (a == "--seconds") {
@@ -150,6 +232,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshot = v;
         } else if (a == "--ca-file") {
             if (!value(v) || v.empty()) return fail("--ca-file needs a file");
+            if (auto problem = CaFileProblem(v)) return fail("--ca-file: " + *problem);
             o.caFile = v;
         } else {
             return fail("unknown option '" + a + "'");
@@ -157,8 +240,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.headless && !o.screenshot.empty())
         return fail("--screenshot pictures the window: it cannot go with --headless");
-    if (o.reportLevels && o.checkScenes)
-        return fail("--report-levels and --check-scenes are separate runs: give one of them");
+    int runs = (o.reportLevels ? 1 : 0) + (o.checkScenes ? 1 : 0) + (o.balance ? 1 : 0) +
+               (o.replay.empty() ? 0 : 1);
+    if (runs > 1)
+        return fail(
+            "--report-levels, --check-scenes, --balance and --replay are separate runs: give one "
+            "of them");
+    if (!o.balance && (o.balancePlays || o.balanceSeed || o.workers > 0))
+        return fail("--plays, --seed and --workers go with --balance");
+    if (!o.replay.empty())
+        for (const char* flag : {"--input", "--scene", "--screen", "--seconds", "--screenshot",
+                                 "--collector", "--realtime"})
+            if (std::find(args.begin(), args.end(), flag) != args.end())
+                return fail(std::string("--replay plays the recorded frames with the recorded "
+                                        "scene and screen: it cannot go with ") +
+                            flag);
+    if (!o.replay.empty() && !o.recordInput.empty())
+        return fail("--replay plays a recording: it cannot go with --record-input");
+    if (!o.recordInput.empty() && (o.reportLevels || o.checkScenes || o.balance))
+        return fail("--record-input records a play of the game: it cannot go with " +
+                    std::string(o.reportLevels  ? "--report-levels"
+                                : o.checkScenes ? "--check-scenes"
+                                                : "--balance"));
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The crowdrunner command line: flags, their checks and the usage text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,19 @@ struct Options {
     bool reportLevels = false;
     // Load every scene and template file, print each problem, exit non-zero on any.
     bool checkScenes = false;
+    // Play seeded random press patterns and single holds on every level (or only --scene) and
+    // print one JSON line per level (see balance.h).
+    bool balance = false;
+    std::optional<int> balancePlays;
+    std::optional<std::uint64_t> balanceSeed;
+    // Worker processes of --balance; 0: one per core.
+    int workers = 0;
+    // Hidden: a worker process of --balance, fed plays on its standard input.
+    bool balanceWorker = false;
+    // Write what the game reads each frame to this file (see recording.h).
+    std::string recordInput;
+    // Play a recording back headless (see replay.h).
+    std::string replay;
 };
 
 struct ParseResult {

@@ -26,9 +26,16 @@ std::filesystem::path MakeThrowAwayFolder() {
 
 }  // namespace
 
-std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose purpose) {
+std::filesystem::path GameSetup::PlayDataFolder(const Options& options) {
+    return options.dataDir.empty() ? engine::Application::DefaultPersistentDataPath()
+                                   : std::filesystem::path(options.dataDir);
+}
+
+std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose purpose,
+                                            std::function<std::int64_t()> wallClock) {
     std::unique_ptr<GameSetup> setup(new GameSetup());
     engine::RuntimeOptions ro;
+    ro.wallClockSeconds = std::move(wallClock);
     ro.screenWidth = options.screenWidth;
     ro.screenHeight = options.screenHeight;
     // The screens are laid out on the portrait reference and scale with the real screen.
@@ -44,8 +51,7 @@ std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose 
         ro.inMemoryPreferences = true;
     } else {
         // A second game on the same folder stops here, having touched nothing.
-        ro.dataDir = options.dataDir.empty() ? engine::Application::DefaultPersistentDataPath()
-                                             : std::filesystem::path(options.dataDir);
+        ro.dataDir = PlayDataFolder(options);
         engine::DataFolderClaim folder = engine::ClaimDataFolder(ro.dataDir);
         switch (folder.outcome) {
             case engine::DataFolderOutcome::Held:
@@ -69,7 +75,7 @@ std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose 
     engine::InstallPackages(runtime);
 
     analytics::AnalyticsSettings analyticsSettings = analytics::DefaultAnalyticsSettings();
-    if (purpose == GamePurpose::Report)
+    if (purpose != GamePurpose::Play)
         analyticsSettings.collectorHost = std::string();
     else if (!options.collector.empty())
         analyticsSettings.collectorHost = options.collector;

@@ -4,7 +4,9 @@
 // types, the runtime services and the built-in scenes, and the random generator is seeded.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,14 +29,22 @@ enum class GamePurpose {
     // Scripted plays of the levels: preferences in memory, files in a throw-away folder, and
     // nothing sent (made-up plays are nobody's analytics).
     Report,
+    // A replay: the data folder of --data-dir (or a throw-away one), preferences in it, and
+    // nothing sent.
+    Replay,
 };
 
 class GameSetup {
 public:
     // nullptr, after an error line, when the game must not start (the data folder is held by
     // another game or is not a folder, or no throw-away folder can be made).
+    // `wallClock` is the clock the rate prompt reads (empty: the system's); recordings and
+    // replays bring theirs.
     static std::unique_ptr<GameSetup> Start(const Options& options,
-                                            GamePurpose purpose = GamePurpose::Play);
+                                            GamePurpose purpose = GamePurpose::Play,
+                                            std::function<std::int64_t()> wallClock = {});
+    // The persistent data folder of a player's run: --data-dir, else the platform's default.
+    static std::filesystem::path PlayDataFolder(const Options& options);
     ~GameSetup();
 
     engine::Runtime& Runtime() { return *runtime_; }

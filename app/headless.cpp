@@ -4,11 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <thread>
 
 #include "app/game_setup.h"
 #include "app/input_player.h"
+#include "app/play_recorder.h"
 #include "app/summary.h"
 #include "platform/log/log.h"
 #include "platform/runtime/runtime.h"
@@ -28,9 +31,15 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
 
-    std::unique_ptr<GameSetup> setup = GameSetup::Start(options);
-    if (!setup || !setup->Boot(options)) return 1;
+    // Before the game: it outlives the runtime, which reads its clock.
+    std::unique_ptr<PlayRecorder> recorder = PlayRecorder::Begin(options, std::cerr);
+    if (!recorder) return 1;
+    std::unique_ptr<GameSetup> setup =
+        GameSetup::Start(options, GamePurpose::Play, recorder->WallClock());
+    if (!setup) return 1;
     engine::Runtime& runtime = setup->Runtime();
+    recorder->Attach(runtime);
+    if (!setup->Boot(options)) return 1;
 
     InputPlayer player(options.input, 0.0);
     long frames = 0;
@@ -39,7 +48,9 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
         engine::FrameTime& time = runtime.Time();
         if (options.seconds && time.Time() >= *options.seconds - 1e-9) break;
         player.BeforeFrame(runtime, kHeadlessStep);
+        recorder->BeforeStep(kHeadlessStep);
         runtime.Step(kHeadlessStep);
+        recorder->AfterStep();
         ++frames;
         if (setup->StopOnFailedScene()) return 1;
         if (options.realtime)
@@ -51,7 +62,9 @@ int RunHeadless(const Options& options, std::ostream& summaryOut) {
     RunSummary summary = CollectSummary(runtime, frames);
     runtime.Shutdown();
     AddAnalyticsSummary(summary);
-    summaryOut << SummaryJson(summary) << std::endl;
+    const std::string line = SummaryJson(summary);
+    recorder->Finish(nlohmann::ordered_json::parse(line), SnapshotPreferences(runtime.Prefs()));
+    summaryOut << line << std::endl;
     return 0;
 }
 

@@ -28,7 +28,8 @@ std::vector<ScriptedInput> DefaultScript() {
     return {hold};
 }
 
-// Plays the level at `buildIndex` from a fresh state; false when it cannot be loaded.
+}  // namespace
+
 bool PlayLevel(engine::Runtime& runtime, int buildIndex, const std::vector<ScriptedInput>& script,
                double cap, LevelReport& report) {
     engine::PreferenceStore& prefs = runtime.Prefs();
@@ -69,8 +70,6 @@ bool PlayLevel(engine::Runtime& runtime, int buildIndex, const std::vector<Scrip
     report.seconds = frames * kHeadlessStep;
     return true;
 }
-
-}  // namespace
 
 std::string LevelReportJson(const LevelReport& r) {
     nlohmann::ordered_json j;

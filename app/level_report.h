@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/input_script.h"
+
+namespace engine {
+class Runtime;
+}
 
 namespace app {
 
@@ -30,6 +35,13 @@ struct LevelReport {
 };
 
 std::string LevelReportJson(const LevelReport& report);
+
+// Plays the level at `buildIndex` in `runtime` from a fresh state (preferences holding only its
+// level number, the random generator seeded, no pointer held) with `script` (times counted from
+// the level's load) until the session ends or `cap` seconds pass. False when the level cannot
+// be loaded.
+bool PlayLevel(engine::Runtime& runtime, int buildIndex, const std::vector<ScriptedInput>& script,
+               double cap, LevelReport& report);
 
 // Returns the exit code: 0, or 1 when a level could not be loaded (its error is logged).
 int RunLevelReport(const Options& options, std::ostream& out);

@@ -8,9 +8,12 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_setup.h"
 #include "app/haptic_pulse_hook.h"
 #include "app/input_player.h"
+#include "app/play_recorder.h"
 #include "app/summary.h"
 #include "platform/app/application.h"
 #include "platform/app/asset_paths.h"
@@ -68,9 +71,14 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     }
     engine::Window& window = *opened.window;
 
-    std::unique_ptr<GameSetup> setup = GameSetup::Start(options);
+    // Before the game: it outlives the runtime, which reads its clock.
+    std::unique_ptr<PlayRecorder> recorder = PlayRecorder::Begin(options, errorOut);
+    if (!recorder) return 1;
+    std::unique_ptr<GameSetup> setup =
+        GameSetup::Start(options, GamePurpose::Play, recorder->WallClock());
     if (!setup) return 1;
     engine::Runtime& runtime = setup->Runtime();
+    recorder->Attach(runtime);
 
     std::unique_ptr<engine::GameView> view;
     try {
@@ -102,7 +110,9 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         const double dt = fixedStep ? kFixedStep : std::clamp(start - last, 0.0, kMaxStep);
         last = start;
         player.BeforeFrame(runtime, dt);
+        recorder->BeforeStep(dt);
         runtime.Step(dt);
+        recorder->AfterStep();
         ++frames;
         if (setup->StopOnFailedScene()) return 1;
         if (hooks.afterStep) hooks.afterStep(runtime, *view, frames);
@@ -141,7 +151,9 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     RunSummary summary = CollectSummary(runtime, frames);
     runtime.Shutdown();
     AddAnalyticsSummary(summary);
-    summaryOut << SummaryJson(summary) << std::endl;
+    const std::string line = SummaryJson(summary);
+    recorder->Finish(nlohmann::ordered_json::parse(line), SnapshotPreferences(runtime.Prefs()));
+    summaryOut << line << std::endl;
     return exitCode;
 }
 

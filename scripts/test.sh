@@ -4,6 +4,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # Both builds batch their sources (unity builds) so that a small machine finishes quickly.
 # The tests run under a virtual X server (Xvfb), so the window's tests have a display.
+# The browser build is built too and played in Debian's headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +31,10 @@ cmake --install build/test --prefix "$prefix" >/dev/null
    --data-dir "$prefix/data" >"$prefix/summary.json")
 grep -q '"scene":"KitDemo"' "$prefix/summary.json"
 (cd / && "$prefix/bin/crowdrunner" --check-scenes >/dev/null)
+
+echo "== the browser build, played in headless Chromium with touch events"
+./scripts/build-web.sh
+./scripts/web-test.sh build/test/tools/collector/crowdrunner-collector
 
 echo "== fuzz the loaders and parsers (libFuzzer, a few seconds each)"
 ./scripts/fuzz.sh 5

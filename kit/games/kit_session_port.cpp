@@ -5,7 +5,9 @@
 
 #include "kit/games/game.h"
 #include "kit/games/game_screen_button.h"
+#include "kit/games/level_loader.h"
 #include "kit/games/level_manager.h"
+#include "platform/runtime/engine.h"
 
 namespace kit {
 
@@ -22,10 +24,17 @@ int KitSessionPort::Level() const { return LevelManager::Level(); }
 
 void KitSessionPort::SetLevel(int level) { LevelManager::SetLevel(level); }
 
-bool KitSessionPort::ReloadGame() {
+bool KitSessionPort::LoadStoredLevel() {
     Game* game = Game::Instance();
     if (!game) return false;
-    game->ReloadGame();
+    // The build list holds the boot scene at index 0 and the level scenes after it; a level
+    // scene stands for its level only, so reloading it would play another level's track.
+    const engine::SceneManager& scenes = engine::Scenes();
+    const int levelCount = scenes.SceneCountInBuildSettings() - 1;
+    if (scenes.ActiveScene().buildIndex >= 1 && levelCount >= 1)
+        LoadStoredLevelScene(levelCount);
+    else
+        game->ReloadGame();
     return true;
 }
 

@@ -16,7 +16,7 @@ public:
     std::string LevelID() const override;
     int Level() const override;
     void SetLevel(int level) override;
-    bool ReloadGame() override;
+    bool LoadStoredLevel() override;
     bool AllowSkipLevelCompleted() override;
 };
 

@@ -10,13 +10,16 @@
 
 namespace kit {
 
-void LevelLoader::Awake() {
+int LoadStoredLevelScene(int levelCount) {
     engine::Random::InitState(1);
     int n = LevelManager::Level();
     engine::Log::Info("Loading level " + std::to_string(n));
     // A negative stored level (set by hand) is out of range too: index 0 is not a level scene.
     if (n < 0 || n >= levelCount) n = engine::Random::Range(0, levelCount);
     engine::Scenes().LoadScene(n + 1);
+    return n + 1;
 }
+
+void LevelLoader::Awake() { LoadStoredLevelScene(levelCount); }
 
 }  // namespace kit

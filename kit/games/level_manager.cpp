@@ -7,30 +7,27 @@
 #include "kit/games/game.h"
 #include "kit/games/level_completion_record.h"
 #include "kit/games/level_id_format.h"
+#include "platform/app/test_pause.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/stored_count.h"
 #include "platform/runtime/engine.h"
 
 namespace kit {
 
-namespace {
-
-// Counter arithmetic wraps like the stored 32-bit integers instead of overflowing.
-int WrappingAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
-
 // --- Counters -----------------------------------------------------------------------------
 
-int LevelManager::Level() { return engine::Prefs().GetInt(LEVEL_KEY_SAVE, 0); }
+// The three are stored counts: a value beyond engine::kMaxStoredCount either side of 0 is
+// corrupt and reads as 0 (with one error), so the sums and steps below stay inside an int.
+int LevelManager::Level() { return engine::ReadStoredCount(engine::Prefs(), LEVEL_KEY_SAVE); }
 void LevelManager::SetLevel(int value) { engine::Prefs().SetInt(LEVEL_KEY_SAVE, value); }
-int LevelManager::Chapter() { return engine::Prefs().GetInt(CHAPTER_KEY_SAVE, 0); }
+int LevelManager::Chapter() { return engine::ReadStoredCount(engine::Prefs(), CHAPTER_KEY_SAVE); }
 void LevelManager::SetChapter(int value) { engine::Prefs().SetInt(CHAPTER_KEY_SAVE, value); }
-int LevelManager::RealLevel() { return engine::Prefs().GetInt(LEVELREAL_KEY_SAVE, 0); }
+int LevelManager::RealLevel() {
+    return engine::ReadStoredCount(engine::Prefs(), LEVELREAL_KEY_SAVE);
+}
 void LevelManager::SetRealLevel(int value) { engine::Prefs().SetInt(LEVELREAL_KEY_SAVE, value); }
 
-int LevelManager::LevelSeed() { return WrappingAdd(Level(), Chapter()); }
+int LevelManager::LevelSeed() { return Level() + Chapter(); }
 
 std::string LevelManager::LevelID() { return FormatLevelId(std::int64_t{Level()} + 1); }
 
@@ -75,20 +72,22 @@ void LevelManager::OnGameStart() {
 void LevelManager::HandleLevelCompleted() { LevelCompletionRecord::Record(Level()); }
 
 void LevelManager::HandleLevelCompletedEnd() {
+    // Crash tests stop here: the win's analytics counters are written, the level is not yet.
+    engine::PauseIfAsked("level-advance");
     if (useChapter) {
-        SetChapter(WrappingAdd(Chapter(), 1));
+        SetChapter(engine::NextCount(Chapter()));
         if (Chapter() <= m_maxChapter) {
-            SetRealLevel(WrappingAdd(RealLevel(), 1));
+            SetRealLevel(engine::NextCount(RealLevel()));
             return;
         }
         SetChapter(0);
     }
-    SetLevel(WrappingAdd(Level(), 1));
-    SetRealLevel(WrappingAdd(RealLevel(), 1));
+    SetLevel(engine::NextCount(Level()));
+    SetRealLevel(engine::NextCount(RealLevel()));
 }
 
 void LevelManager::HandleGameOverEnd() {
-    if (!leveling && incrementLevelOnEndlessGameOver) SetLevel(WrappingAdd(Level(), 1));
+    if (!leveling && incrementLevelOnEndlessGameOver) SetLevel(engine::NextCount(Level()));
 }
 
 }  // namespace kit

@@ -56,7 +56,10 @@ public:
     // The single LevelManager of the scene, or nullptr.
     static LevelManager* Instance() { return instance_.Get(); }
 
-    // The counters read and write the preference store on every access (0 when absent).
+    // The counters read and write the preference store on every access (0 when absent). Each
+    // is a stored count (platform/prefs/stored_count.h), within one billion either side of 0;
+    // a stored value beyond is corrupt and reads as 0, with one error. An advance stops at the
+    // bound.
     static int Level();
     static void SetLevel(int value);
     static int Chapter();

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "kit/services/kiv_log.h"
+#include "kit/services/localization.h"
 #include "platform/app/application.h"
 #include "platform/packages/rate_prompt.h"
 #include "platform/runtime/engine.h"
+#include "ui/screens/level_completed.h"
 
 namespace kit {
 
@@ -46,18 +48,24 @@ void KivRatingManager::Initialize() {
     conditions.postponeCooldownSeconds = m_postponeCooldownInSeconds;
     conditions.requireInternet = true;
 
-    engine::RatePromptTexts texts;
-    texts.title = m_title;
-    texts.rateButton = m_rateButtonTitle;
-    texts.rejectButton = m_rejectButtonTitle;
-    texts.postponeButton = m_postponeButtonTitle;
-    texts.message = m_message;
-
     engine::RatePromptSettings settings;
     settings.useIosNativeReview = true;
 
     if (engine::RatePrompt* prompt = RatePromptPackage())
-        prompt->Initialize(storeLink, conditions, texts, settings);
+        prompt->Initialize(storeLink, conditions, LocalisedTexts(), settings);
+}
+
+engine::RatePromptTexts KivRatingManager::LocalisedTexts() const {
+    auto localised = [](const std::string& idOrText) {
+        return idOrText.empty() ? std::string() : Localization::GetString(idOrText);
+    };
+    engine::RatePromptTexts texts;
+    texts.title = localised(m_title);
+    texts.rateButton = localised(m_rateButtonTitle);
+    texts.rejectButton = localised(m_rejectButtonTitle);
+    texts.postponeButton = localised(m_postponeButtonTitle);
+    texts.message = localised(m_message);
+    return texts;
 }
 
 void KivRatingManager::NotifyShowRatePanelOpportunity(bool success) {
@@ -73,8 +81,27 @@ void KivRatingManager::TryToShowRatePanel() {
     ShowRatePanel();
 }
 
-void KivRatingManager::ShowRatePanel() {
-    if (engine::RatePrompt* prompt = RatePromptPackage()) prompt->Show();
+// The completion is reported before the session switches its screens, so whether a
+// level-completed screen shows is known only in the next update.
+void KivRatingManager::ShowRatePanel() { showPending_ = true; }
+
+void KivRatingManager::Update() {
+    if (!showPending_) return;
+    ui::LevelCompleted* screen = ui::LevelCompleted::Instance();
+    // A screen that is not shown for this completion never fades in: ask at once then.
+    if (screen && screen->IsActiveAndEnabled() && !screen->InstructionIsShown()) return;
+    showPending_ = false;
+    ShowRatePanelNow();
+}
+
+void KivRatingManager::ShowRatePanelNow() {
+    engine::RatePrompt* prompt = RatePromptPackage();
+    if (!prompt) return;
+    // The language may have been selected after this manager was created.
+    if (prompt->IsInitialized())
+        prompt->Initialize(prompt->StoreLink(), prompt->Conditions(), LocalisedTexts(),
+                           prompt->Settings());
+    prompt->Show();
 }
 
 }  // namespace kit

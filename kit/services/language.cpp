@@ -71,10 +71,13 @@ std::string Language::DefaultLanguageCode() const {
 
 std::string Language::InitialLanguageCode() const {
     engine::Application& app = engine::App();
-    engine::SystemLanguage language = app.SystemLanguage();
-    if (app.IsEditor() && overrideSystemLanguageInEditor) language = editorOverrideSystemLanguage;
-    if (const LanguageDefinition* definition = DefinitionFor(language))
-        return definition->languageCode;
+    std::vector<engine::SystemLanguage> languages = app.SystemLanguages();
+    if (app.IsEditor() && overrideSystemLanguageInEditor)
+        languages = {editorOverrideSystemLanguage};
+    // The user's languages in their order of preference: the first one the game supports.
+    for (engine::SystemLanguage language : languages)
+        if (const LanguageDefinition* definition = DefinitionFor(language))
+            return definition->languageCode;
     return DefaultLanguageCode();
 }
 

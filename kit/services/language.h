@@ -1,6 +1,7 @@
 // Language: decides, when the scene starts, which language the kit's texts are shown in (one
-// instance per scene). The player's stored choice wins; without one, the device language if
-// a supported definition answers to it, else the definition of the default device language.
+// instance per scene). The player's stored choice wins; without one, the first of the device's
+// languages (in the user's order of preference) that a supported definition answers to, else
+// the definition of the default device language.
 // The choice goes to Localization; only an explicit SelectedLanguageCode write stores it.
 #pragma once
 

@@ -40,6 +40,7 @@ bool Localization::LocalizedLanguage::TryGetString(std::string_view stringId,
 
 void Localization::LocalizedLanguage::Load() {
     stringById_.clear();
+    texts_.clear();
     if (!IsLanguageCode(languageCode_)) {
         // The code becomes a resource path: only plain codes may, so no file outside the
         // language folders is ever read.
@@ -69,6 +70,7 @@ void Localization::LocalizedLanguage::Load() {
                 fmt::format("{}Localization::LocalizedLanguage::Load. Error parsing {} Msg : {}",
                             kLoaderPrefix, asset.name, document.Fault()));
         // A document that broke off still holds the entries parsed before the fault.
+        texts_.push_back(document.CharacterData());
         for (engine::XmlElementText& entry : document.ElementsNamed("String", "id")) {
             if (!entry.attribute) {
                 engine::Log::Error(fmt::format(
@@ -82,7 +84,7 @@ void Localization::LocalizedLanguage::Load() {
                                                kLoaderPrefix, *entry.attribute, languageCode_));
                 continue;
             }
-            stringById_.emplace(std::move(*entry.attribute), std::move(entry.text));
+            stringById_.emplace(std::move(*entry.attribute), entry.text);
         }
     }
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -21,7 +23,8 @@ public:
         explicit LocalizedLanguage(std::string code);
 
         const std::string& languageCode() const { return languageCode_; }
-        const std::map<std::string, std::string, std::less<>>& stringById() const {
+        // The texts view the character data of the language's files, kept in texts_.
+        const std::map<std::string, std::string_view, std::less<>>& stringById() const {
             return stringById_;
         }
         // The text of `stringId`, or false when this language does not know it.
@@ -31,7 +34,10 @@ public:
         void Load();
 
         std::string languageCode_;
-        std::map<std::string, std::string, std::less<>> stringById_;
+        // One shared buffer per file: a text nested in another shares its characters, so a
+        // language takes memory in proportion to its files.
+        std::vector<std::shared_ptr<const std::string>> texts_;
+        std::map<std::string, std::string_view, std::less<>> stringById_;
     };
 
     // The built-in default code.

@@ -99,9 +99,8 @@ Application::Application(ApplicationConfig config)
       productName_(OrDefault(config.productName, CROWDRUNNER_PRODUCT_NAME)),
       bundleIdentifier_(OrDefault(config.bundleIdentifier, CROWDRUNNER_BUNDLE_ID)),
       dataPath_(config.dataDir.empty() ? DefaultPersistentDataPath(productName_) : config.dataDir),
-      systemLanguage_(
-          SystemLanguageOfLocale(MessagesLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                                std::getenv("LC_MESSAGES"), std::getenv("LANG")))),
+      systemLanguages_(PreferredLanguages(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                          std::getenv("LC_MESSAGES"), std::getenv("LANG"))),
       systemLanguageCode_(LanguageFromLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                              std::getenv("LC_MESSAGES"), std::getenv("LANG"))),
       deviceModel_(ReadDeviceModel()),

@@ -55,10 +55,20 @@ public:
     const std::string& BundleIdentifier() const { return bundleIdentifier_; }
     // The folder for files that outlive the run. It is not created here.
     const std::filesystem::path& PersistentDataPath() const { return dataPath_; }
-    // The user's language by the locale variables (see system_language.h), read at creation.
-    engine::SystemLanguage SystemLanguage() const { return systemLanguage_; }
-    // Replaces the language read at creation (tests, tools); SystemLanguageCode stays.
-    void SetSystemLanguage(engine::SystemLanguage language) { systemLanguage_ = language; }
+    // The user's language by the locale variables (see system_language.h), read at creation:
+    // the first of SystemLanguages.
+    engine::SystemLanguage SystemLanguage() const { return systemLanguages_.front(); }
+    // The user's languages, most wanted first (PreferredLanguages of the locale variables);
+    // never empty.
+    const std::vector<engine::SystemLanguage>& SystemLanguages() const { return systemLanguages_; }
+    // Replaces the languages read at creation with one or a list of them (tests, tools); an
+    // empty list reads as English. SystemLanguageCode stays.
+    void SetSystemLanguage(engine::SystemLanguage language) { systemLanguages_ = {language}; }
+    void SetSystemLanguages(std::vector<engine::SystemLanguage> languages) {
+        systemLanguages_ =
+            languages.empty() ? std::vector<engine::SystemLanguage>{engine::SystemLanguage::English}
+                              : std::move(languages);
+    }
     // Two- or three-letter lower-case language code of the same locale ("fr"), "en" by default.
     const std::string& SystemLanguageCode() const { return systemLanguageCode_; }
     const std::string& DeviceModel() const { return deviceModel_; }
@@ -113,7 +123,7 @@ private:
     std::string productName_;
     std::string bundleIdentifier_;
     std::filesystem::path dataPath_;
-    engine::SystemLanguage systemLanguage_ = engine::SystemLanguage::English;
+    std::vector<engine::SystemLanguage> systemLanguages_;
     std::string systemLanguageCode_;
     std::string deviceModel_;
     std::string operatingSystem_;

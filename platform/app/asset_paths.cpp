@@ -1,6 +1,8 @@
 // Finding the assets folder relative to the executable.
 #include "platform/app/asset_paths.h"
 
+#include <fmt/format.h>
+
 #include <system_error>
 
 #ifndef CROWDRUNNER_INSTALL_DATADIR
@@ -21,15 +23,32 @@ std::vector<std::filesystem::path> AssetFolderCandidates(const std::filesystem::
             (exeFolder / ".." / CROWDRUNNER_INSTALL_DATADIR).lexically_normal()};
 }
 
-std::filesystem::path FindAssetsRoot() {
-    std::vector<std::filesystem::path> candidates = AssetFolderCandidates(ExecutableFolder());
+std::optional<std::filesystem::path> FirstAssetsFolder(
+    const std::vector<std::filesystem::path>& candidates) {
     for (const auto& folder : candidates) {
         std::error_code ec;
         if (std::filesystem::is_directory(folder / "scenes", ec) ||
             std::filesystem::is_directory(folder / "resources", ec))
             return folder;
     }
-    return candidates.front();
+    return std::nullopt;
+}
+
+std::filesystem::path FindAssetsRoot() {
+    std::vector<std::filesystem::path> candidates = AssetFolderCandidates(ExecutableFolder());
+    return FirstAssetsFolder(candidates).value_or(candidates.front());
+}
+
+std::optional<std::string> MissingAssetsProblem(const std::filesystem::path& exeFolder) {
+    std::vector<std::filesystem::path> candidates = AssetFolderCandidates(exeFolder);
+    if (FirstAssetsFolder(candidates)) return std::nullopt;
+    std::string searched;
+    for (const auto& folder : candidates)
+        searched += (searched.empty() ? "" : ", ") + folder.string();
+    return fmt::format(
+        "the game's assets are missing: no folder holding scenes/ or resources/ "
+        "was found (searched {})",
+        searched);
 }
 
 }  // namespace engine

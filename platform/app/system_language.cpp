@@ -1,6 +1,7 @@
 // The language table and the locale rules of SystemLanguage.
 #include "platform/app/system_language.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -91,24 +92,55 @@ SystemLanguage SystemLanguageOfLocale(std::string_view locale) {
     return SystemLanguage::Unknown;
 }
 
-std::string MessagesLocale(const char* language, const char* lcAll, const char* lcMessages,
-                           const char* lang) {
+namespace {
+
+// The locale of LC_ALL, LC_MESSAGES and LANG, the first one set; "C" when none is.
+std::string LocaleVariable(const char* lcAll, const char* lcMessages, const char* lang) {
     const char* chosen = IsSetVariable(lcAll)        ? lcAll
                          : IsSetVariable(lcMessages) ? lcMessages
                                                      : lang;
-    std::string locale = IsSetVariable(chosen) ? chosen : "C";
-    // As gettext does, the priority list is ignored while the locale is the plain C one.
-    if (IsCLocale(locale) || !IsSetVariable(language)) return locale;
+    return IsSetVariable(chosen) ? chosen : "C";
+}
+
+// The entries of LANGUAGE whose language is known, in order; none while the locale is the
+// plain C one (gettext ignores the priority list then).
+std::vector<std::string_view> KnownListEntries(const char* language, const std::string& locale) {
+    std::vector<std::string_view> entries;
+    if (IsCLocale(locale) || !IsSetVariable(language)) return entries;
     std::string_view list(language);
     while (!list.empty()) {
         std::size_t colon = list.find(':');
         std::string_view entry = list.substr(0, colon);
         if (!entry.empty() && SystemLanguageOfLocale(entry) != SystemLanguage::Unknown)
-            return std::string(entry);
+            entries.push_back(entry);
         if (colon == std::string_view::npos) break;
         list.remove_prefix(colon + 1);
     }
-    return locale;
+    return entries;
+}
+
+}  // namespace
+
+std::string MessagesLocale(const char* language, const char* lcAll, const char* lcMessages,
+                           const char* lang) {
+    std::string locale = LocaleVariable(lcAll, lcMessages, lang);
+    std::vector<std::string_view> entries = KnownListEntries(language, locale);
+    return entries.empty() ? locale : std::string(entries.front());
+}
+
+std::vector<SystemLanguage> PreferredLanguages(const char* language, const char* lcAll,
+                                               const char* lcMessages, const char* lang) {
+    std::string locale = LocaleVariable(lcAll, lcMessages, lang);
+    std::vector<SystemLanguage> languages;
+    auto add = [&languages](SystemLanguage l) {
+        if (std::find(languages.begin(), languages.end(), l) == languages.end())
+            languages.push_back(l);
+    };
+    for (std::string_view entry : KnownListEntries(language, locale))
+        add(SystemLanguageOfLocale(entry));
+    SystemLanguage ofLocale = SystemLanguageOfLocale(locale);
+    if (ofLocale != SystemLanguage::Unknown || languages.empty()) add(ofLocale);
+    return languages;
 }
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 // SystemLanguage: the language the device's user reads, as the game tells languages apart.
 // It comes from the POSIX locale variables: LANGUAGE (a priority list such as "fr:en") unless
-// the locale is "C" or "POSIX", then the first set of LC_ALL, LC_MESSAGES and LANG.
+// the locale is "C" or "POSIX", then the first set of LC_ALL, LC_MESSAGES and LANG. The whole
+// priority list matters to a game that has texts for some languages only: it takes the first
+// language of the list that it has texts for (PreferredLanguages).
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/serial/field_visitor.h"
 
@@ -71,6 +74,14 @@ SystemLanguage SystemLanguageOfLocale(std::string_view locale);
 // when none is, the locale variables decide. Nothing set gives "C".
 std::string MessagesLocale(const char* language, const char* lcAll, const char* lcMessages,
                            const char* lang);
+
+// The user's languages, most wanted first, by the same precedence: the known languages of the
+// LANGUAGE entries in their order (none while the locale is the C one), then the language of
+// the first set of LC_ALL, LC_MESSAGES and LANG (English when none is set). Each language
+// appears once; Unknown appears only when nothing else does. The first entry is the language
+// of MessagesLocale.
+std::vector<SystemLanguage> PreferredLanguages(const char* language, const char* lcAll,
+                                               const char* lcMessages, const char* lang);
 
 }  // namespace engine
 

@@ -78,6 +78,10 @@ DataFolderClaim ClaimDataFolder(const fs::path& folder) {
 
     fs::path file = folder / DataFolderLock::kLockFileName;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A read-only folder (or lock file) from an earlier run: the lock works on a descriptor
+    // open for reading too, so the folder is still held by one game at a time.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        if (int readOnly = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); readOnly >= 0) fd = readOnly;
     if (fd < 0) {
         claim.message = fmt::format("the data folder '{}' cannot be held: {}: {}", folder.string(),
                                     file.string(), SystemReason(errno));

@@ -24,7 +24,8 @@ namespace {
                               "': " + std::system_category().message(error));
 }
 
-std::chrono::system_clock::time_point ToTimePoint(const struct statx_timestamp& t) {
+template <class Timestamp>
+std::chrono::system_clock::time_point ToTimePoint(const Timestamp& t) {
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
@@ -106,6 +107,21 @@ std::vector<FileEntry> ListFiles(const fs::path& dir) {
     std::vector<FileEntry> entries;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path path = it->path();
+#ifndef STATX_BTIME
+        // No birth times here (the browser's file system): the modification time orders.
+        struct stat plain {};
+        if (::stat(path.c_str(), &plain) != 0) {
+            if (errno == ENOENT) continue;  // deleted meanwhile
+            Fail(path, "Cannot read the attributes of", errno);
+        }
+        if (!S_ISREG(plain.st_mode)) continue;
+        FileEntry entry;
+        entry.name = path.filename().string();
+        entry.path = path;
+        entry.createdIsBirthTime = false;
+        entry.created = ToTimePoint(plain.st_mtim);
+        entries.push_back(std::move(entry));
+#else
         struct statx info {};
         if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT,
                     STATX_TYPE | STATX_MTIME | STATX_BTIME, &info) != 0) {
@@ -119,6 +135,7 @@ std::vector<FileEntry> ListFiles(const fs::path& dir) {
         entry.createdIsBirthTime = (info.stx_mask & STATX_BTIME) != 0;
         entry.created = ToTimePoint(entry.createdIsBirthTime ? info.stx_btime : info.stx_mtime);
         entries.push_back(std::move(entry));
+#endif
     }
     if (ec) Fail(dir, "Cannot list the folder", ec.value());
     SortOldestFirst(entries);

@@ -10,12 +10,14 @@
 // release always reaches the game, whatever opened in between.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
+#include "platform/input/input_event.h"
 #include "platform/input/key_code.h"
 
 namespace engine {
@@ -54,12 +56,19 @@ public:
 
     // Feeding, for front ends: events arrive before the frame that reports them, in order.
     void SetScreenSize(int width, int height);
-    void PointerMove(glm::vec2 position) { pointer_ = position; }
+    void PointerMove(glm::vec2 position);
     void PointerDown(glm::vec2 position);
     void PointerUp(glm::vec2 position);
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
-    void TextInput(std::string_view utf8) { typed_.append(utf8); }
+    void TextInput(std::string_view utf8);
+    // Makes the feeding call that `event` describes.
+    void Feed(const InputEvent& event);
+    // Called with every feeding call above, before it takes effect (a recorder of the frames'
+    // input); an empty function stops it. Its owner clears it before it goes.
+    void SetFeedObserver(std::function<void(const InputEvent&)> observer) {
+        feedObserver_ = std::move(observer);
+    }
 
     // Taking, for the UI systems that run before the components: the press that began in this
     // frame belongs to `layer` (a layer above the game) until it is released. A press begun in
@@ -86,6 +95,7 @@ private:
     PointerLayer newLayer_ = PointerLayer::Game;      // of the press begun this frame
     std::set<KeyCode> keysDown_, keysHeld_, keysUp_;
     std::string typed_;
+    std::function<void(const InputEvent&)> feedObserver_;
     int width_ = 1080;
     int height_ = 1920;
 };

@@ -14,7 +14,9 @@ void InstallPackages(Runtime& runtime) {
     FrameTime& time = runtime.Time();
     runtime.Services().Set(
         std::make_unique<Haptics>([&time] { return time.RealtimeSinceStartup(); }));
-    runtime.Services().Set(std::make_unique<RatePrompt>(runtime.Prefs(), runtime.App()));
+    // An empty wall clock is the system's.
+    runtime.Services().Set(std::make_unique<RatePrompt>(runtime.Prefs(), runtime.App(),
+                                                        runtime.Options().wallClockSeconds));
     if (!runtime.GetSystem<RatePromptDialog>())
         runtime.AddSystem(std::make_unique<RatePromptDialog>(), SystemPriority::ModalOverlay);
 }

@@ -8,9 +8,10 @@ namespace engine {
 
 class Runtime;
 
-// The haptics package (on the runtime's real-time clock) and the rate prompt with its modal
-// dialog, which reads the pointer before the UI does. The rate prompt counts this launch in
-// the preference store. Replaces any installed earlier.
+// The haptics package (on the runtime's real-time clock) and the rate prompt (on the wall
+// clock of the runtime's options) with its modal dialog, which reads the pointer before the UI
+// does. The rate prompt counts this launch in the preference store. Replaces any installed
+// earlier.
 void InstallPackages(Runtime& runtime);
 
 }  // namespace engine

@@ -4,9 +4,12 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/prefs/preference_store.h"
 
@@ -27,9 +30,16 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
 
+    // Staged texts live as long as the store, like the values.
+    std::optional<std::int64_t> StageText(std::string_view queue, std::string_view text) override;
+    std::vector<StagedText> StagedTexts(std::string_view queue) const override;
+    void RemoveStagedTexts(const std::vector<std::int64_t>& ids) override;
+
     // Stores a value of any of the three types (used to carry over values read elsewhere).
     void Set(std::string_view key, PreferenceValue value);
     std::size_t Count() const;
+    // A copy of every stored value, by key.
+    std::map<std::string, PreferenceValue, std::less<>> Values() const;
 
 private:
     template <class T>
@@ -37,6 +47,9 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, PreferenceValue, std::less<>> values_;
+    // By id, so in staging order: queue and text.
+    std::map<std::int64_t, std::pair<std::string, std::string>> staged_;
+    std::int64_t nextStagedId_ = 1;
 };
 
 }  // namespace engine

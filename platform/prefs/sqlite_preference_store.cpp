@@ -51,15 +51,64 @@ int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Problems of a connection that may read but not write: the file, its folder (where the
+// journal or the WAL index must be made) or the file system refuses writes.
+bool IsRefusedWrite(int code) {
+    switch (code & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM: return true;
+        default: return false;
+    }
+}
+
 struct Failure {
     PreferenceFileProblem problem;
     std::string error;
+    // The file could not be written where it needed to be; a read-only connection may still
+    // read it.
+    bool refusedWrite = false;
 };
 
 Failure FromCode(sqlite3* db, int code, std::string_view what) {
     PreferenceFileProblem problem =
         IsTransient(code) ? PreferenceFileProblem::Unavailable : PreferenceFileProblem::Unusable;
-    return {problem, fmt::format("{}: {}", what, Describe(db, code))};
+    return {problem, fmt::format("{}: {}", what, Describe(db, code)), IsRefusedWrite(code)};
+}
+
+// How a connection reaches the file.
+enum class Access {
+    ReadWrite,
+    // Reads through SQLite's locks and journal: works where the WAL index exists or can be made.
+    ReadOnly,
+    // Reads the file as it lies, without locks or WAL index: for a folder where nothing can be
+    // made, and only when no WAL content waits to be read (it would be missed).
+    Immutable,
+};
+
+// A URI naming `file` for SQLite, with the characters that URIs reserve escaped.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(file, ec).string();
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20 || c >= 0x7f)
+            uri += fmt::format("%{:02X}", c);
+        else
+            uri += static_cast<char>(c);
+    }
+    uri += "?";
+    uri += query;
+    return uri;
+}
+
+// The WAL of `file` holds frames a reader must see (left by a run that ended without closing).
+bool HasWalContent(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    const auto size = std::filesystem::file_size(wal, ec);
+    return !ec && size > 0;
 }
 
 // A database this process may write can still refuse every write: a file whose header marks
@@ -202,55 +251,97 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     set_.reset();
     delete_.reset();
     deleteAll_.reset();
+    stage_.reset();
+    unstage_.reset();
     if (db_) sqlite3_close_v2(db_);
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const std::filesystem::path& file) {
-    OpenResult result;
-    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file));
-    auto fail = [&](Failure failure) {
-        result.problem = failure.problem;
-        result.error = std::move(failure.error);
-        return std::move(result);
+    struct Attempt {
+        OpenResult result;
+        bool refusedWrite = false;
+    };
+    auto attempt = [&file](Access access) {
+        Attempt out;
+        OpenResult& result = out.result;
+        std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file));
+        auto fail = [&](Failure failure) {
+            result.problem = failure.problem;
+            result.error = std::move(failure.error);
+            out.refusedWrite = failure.refusedWrite;
+            return std::move(out);
+        };
+
+        int rc = SQLITE_OK;
+        switch (access) {
+            case Access::ReadWrite:
+                rc = sqlite3_open_v2(file.c_str(), &store->db_,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                break;
+            case Access::ReadOnly:
+                rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READONLY, nullptr);
+                break;
+            case Access::Immutable:
+                rc = sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), &store->db_,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                break;
+        }
+        if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot open it"));
+        sqlite3_extended_result_codes(store->db_, 1);
+        sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
+        // Until the file has passed the checks, closing must not checkpoint a journal into it
+        // or delete the journal: a bad file is kept as it was found.
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        bool readOnly = sqlite3_db_readonly(store->db_, "main") == 1;
+        if (auto failure = CheckAndPrepare(store->db_, readOnly)) return fail(std::move(*failure));
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+        struct {
+            Statement& target;
+            const char* sql;
+        } statements[] = {
+            {store->set_,
+             "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {store->delete_, "DELETE FROM preferences WHERE key = ?1"},
+            {store->deleteAll_, "DELETE FROM preferences"},
+        };
+        for (auto& s : statements) {
+            sqlite3_stmt* raw = nullptr;
+            rc =
+                sqlite3_prepare_v3(store->db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+            if (rc != SQLITE_OK)
+                return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
+            s.target.reset(raw);
+        }
+
+        if (readOnly) {
+            result.problem = PreferenceFileProblem::ReadOnly;
+            result.error = "the file cannot be written";
+        }
+        store->CopyTo(store->cache_);
+        store->FindUndecodedKeys();
+        result.store = std::move(store);
+        return out;
     };
 
-    int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot open it"));
-    sqlite3_extended_result_codes(store->db_, 1);
-    sqlite3_busy_timeout(store->db_, kBusyTimeoutMs);
-    // Until the file has passed the checks, closing must not checkpoint a journal into it or
-    // delete the journal: a bad file is kept as it was found.
-    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    bool readOnly = sqlite3_db_readonly(store->db_, "main") == 1;
-    if (auto failure = CheckAndPrepare(store->db_, readOnly)) return fail(std::move(*failure));
-    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    struct {
-        Statement& target;
-        const char* sql;
-    } statements[] = {
-        {store->set_,
-         "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
-         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {store->delete_, "DELETE FROM preferences WHERE key = ?1"},
-        {store->deleteAll_, "DELETE FROM preferences"},
-    };
-    for (auto& s : statements) {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v3(store->db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        if (rc != SQLITE_OK) return fail(FromCode(store->db_, rc, "cannot prepare its statements"));
-        s.target.reset(raw);
+    Attempt readWrite = attempt(Access::ReadWrite);
+    if (!readWrite.refusedWrite) return std::move(readWrite.result);
+    // Something refused a write that reading and writing needs (a read-only folder, where the
+    // WAL index cannot be made, or a read-only mount). What is stored can still be read.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::move(readWrite.result);
+    Attempt reading = attempt(Access::ReadOnly);
+    if (!reading.result.store && reading.refusedWrite && !HasWalContent(file))
+        reading = attempt(Access::Immutable);
+    if (!reading.result.store) {
+        // A fault of the file itself outranks the refused write.
+        if (!reading.refusedWrite) return std::move(reading.result);
+        return std::move(readWrite.result);
     }
-
-    if (readOnly) {
-        result.problem = PreferenceFileProblem::ReadOnly;
-        result.error = "the file cannot be written";
-    }
-    store->CopyTo(store->cache_);
-    store->FindUndecodedKeys();
-    result.store = std::move(store);
-    return result;
+    reading.result.problem = PreferenceFileProblem::ReadOnly;
+    reading.result.error = "the file cannot be written (" + readWrite.result.error + ")";
+    return std::move(reading.result);
 }
 
 void SqlitePreferenceStore::ReportError(std::string_view action, std::string_view key) const {
@@ -288,7 +379,9 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 }
 
 void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& value) {
+    NoteWrite();
     std::lock_guard lock(mutex_);
+    BeginIfNeeded();
     sqlite3_stmt* s = set_.get();
     ResetOnExit reset{s};
     BindKey(s, key);
@@ -307,7 +400,9 @@ void SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& v
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    NoteWrite();
     std::lock_guard lock(mutex_);
+    BeginIfNeeded();
     sqlite3_stmt* s = delete_.get();
     ResetOnExit reset{s};
     BindKey(s, key);
@@ -317,7 +412,9 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+    NoteWrite();
     std::lock_guard lock(mutex_);
+    BeginIfNeeded();
     sqlite3_stmt* s = deleteAll_.get();
     ResetOnExit reset{s};
     if (sqlite3_step(s) != SQLITE_DONE)
@@ -325,6 +422,127 @@ void SqlitePreferenceStore::DeleteAll() {
                                sqlite3_errmsg(db_)));
     cache_.DeleteAll();
     undecodedKeys_.clear();
+}
+
+// ---- transactions ---------------------------------------------------------------------------
+
+void SqlitePreferenceStore::BeginIfNeeded() {
+    if (begun_ || !InTransaction()) return;
+    // IMMEDIATE: the write lock is taken now, so the commit at the end of the step cannot
+    // find the file busy.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        begun_ = true;
+    else
+        Log::Error(
+            fmt::format("Preference store {}: cannot begin a transaction: {}; the "
+                        "writes of this step are stored one by one",
+                        file_.string(), sqlite3_errmsg(db_)));
+}
+
+bool SqlitePreferenceStore::StoreTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!begun_) return true;
+    begun_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Log::Error(
+        fmt::format("Preference store {}: cannot store the values of this step: {}; "
+                    "they are kept for this run only",
+                    file_.string(), sqlite3_errmsg(db_)));
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+// ---- staged texts ---------------------------------------------------------------------------
+
+sqlite3_stmt* SqlitePreferenceStore::Prepared(Statement& statement, const char* sql) {
+    if (!statement) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+            SQLITE_OK) {
+            ReportError("prepare", sql);
+            return nullptr;
+        }
+        statement.reset(raw);
+    }
+    return statement.get();
+}
+
+bool SqlitePreferenceStore::HasStagedTable() const {
+    if (stagedTableMade_) return true;
+    std::vector<std::string> rows;
+    return Query(db_,
+                 "SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                 "name = 'staged_texts'",
+                 rows) == SQLITE_OK &&
+           !rows.empty();
+}
+
+std::optional<std::int64_t> SqlitePreferenceStore::StageText(std::string_view queue,
+                                                             std::string_view text) {
+    NoteWrite();
+    std::lock_guard lock(mutex_);
+    BeginIfNeeded();
+    if (!stagedTableMade_) {
+        if (sqlite3_exec(db_,
+                         "CREATE TABLE IF NOT EXISTS staged_texts (id INTEGER PRIMARY KEY, "
+                         "queue TEXT NOT NULL, text TEXT NOT NULL)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ReportError("stage a text of", queue);
+            return std::nullopt;
+        }
+        stagedTableMade_ = true;
+    }
+    sqlite3_stmt* s = Prepared(stage_, "INSERT INTO staged_texts (queue, text) VALUES (?1, ?2)");
+    if (!s) return std::nullopt;
+    ResetOnExit reset{s};
+    BindKey(s, queue);
+    sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+        ReportError("stage a text of", queue);
+        return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<StagedText> SqlitePreferenceStore::StagedTexts(std::string_view queue) const {
+    std::lock_guard lock(mutex_);
+    std::vector<StagedText> texts;
+    if (!HasStagedTable()) return texts;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, text FROM staged_texts WHERE queue = ?1 ORDER BY id",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        ReportError("read the staged texts of", queue);
+        return texts;
+    }
+    Statement s(raw);
+    BindKey(raw, queue);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        texts.push_back(StagedText{sqlite3_column_int64(raw, 0), ColumnText(raw, 1)});
+    if (rc != SQLITE_DONE) ReportError("read the staged texts of", queue);
+    return texts;
+}
+
+void SqlitePreferenceStore::RemoveStagedTexts(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    NoteWrite();
+    std::lock_guard lock(mutex_);
+    if (!HasStagedTable()) return;
+    BeginIfNeeded();
+    sqlite3_stmt* s = Prepared(unstage_, "DELETE FROM staged_texts WHERE id = ?1");
+    if (!s) return;
+    // One statement per id; outside a step they still go as one transaction.
+    const bool own = !begun_ && sqlite3_get_autocommit(db_) &&
+                     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (std::int64_t id : ids) {
+        ResetOnExit reset{s};
+        sqlite3_bind_int64(s, 1, id);
+        if (sqlite3_step(s) != SQLITE_DONE) ReportError("remove a staged text", std::to_string(id));
+    }
+    if (own && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ReportError("remove the staged texts", "*");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void SqlitePreferenceStore::FindUndecodedKeys() {

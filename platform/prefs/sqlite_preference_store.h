@@ -1,6 +1,8 @@
-// The persistent preference store: one SQLite file in the persistent data folder. Every write
-// is its own transaction, committed in WAL mode with full synchronisation, so a value is on
-// disk when the setter returns and a crash can neither lose nor corrupt what was stored.
+// The persistent preference store: one SQLite file in the persistent data folder. Outside a
+// transaction every write is its own, committed in WAL mode with full synchronisation, so a
+// value is on disk when the setter returns and a crash can neither lose nor corrupt what was
+// stored; inside one (PreferenceTransaction) the writes of the step are committed together at
+// its end, with the texts staged in it (table staged_texts, made on first use).
 // OpenPreferenceStore is the entry point: it copes with missing folders, corrupt files and
 // unwritable locations so that play always goes on.
 #pragma once
@@ -8,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
@@ -45,7 +49,9 @@ public:
 
     // Opens the store in `file`, creating the file and its table when missing. Checks that
     // an existing file is a sound database (full integrity check) holding our table, and that
-    // a file this process may write accepts writes.
+    // a file this process may write accepts writes. A sound file that cannot be written, or
+    // whose folder refuses the files SQLite makes beside it (a read-only folder or mount), is
+    // opened for reading only: problem ReadOnly, with the store.
     static OpenResult Open(const std::filesystem::path& file);
 
     ~SqlitePreferenceStore() override;
@@ -64,6 +70,10 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
 
+    std::optional<std::int64_t> StageText(std::string_view queue, std::string_view text) override;
+    std::vector<StagedText> StagedTexts(std::string_view queue) const override;
+    void RemoveStagedTexts(const std::vector<std::int64_t>& ids) override;
+
     // Copies every stored value into `target`.
     void CopyTo(MemoryPreferenceStore& target) const;
 
@@ -78,12 +88,24 @@ private:
     void Write(std::string_view key, const PreferenceValue& value);
     void ReportError(std::string_view action, std::string_view key) const;
     void FindUndecodedKeys();
+    // Callers hold mutex_. Opens the SQLite transaction at the first write of a step.
+    void BeginIfNeeded();
+    bool StoreTransaction() override;
+    // Callers hold mutex_. The statement, prepared on first use; null (with an error line)
+    // when it cannot be.
+    sqlite3_stmt* Prepared(Statement& statement, const char* sql);
+    bool HasStagedTable() const;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     Statement set_;
     Statement delete_;
     Statement deleteAll_;
+    Statement stage_;
+    Statement unstage_;
+    // A SQLite transaction is open for the current step.
+    bool begun_ = false;
+    bool stagedTableMade_ = false;
     // Every value also lives here, filled when the file is opened and kept in step with each
     // write, so that reads (several per analytics event and per frame) never reach the disk.
     MemoryPreferenceStore cache_;

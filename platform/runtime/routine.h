@@ -9,7 +9,6 @@
 //   StartRoutine(Blink());
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/runtime/coroutine.h"
 
 namespace engine {
 

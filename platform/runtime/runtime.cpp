@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/render/camera_brain.h"
 #include "platform/render/render_registry.h"
@@ -49,7 +50,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (options_.inMemoryPreferences)
         prefs_ = std::make_unique<MemoryPreferenceStore>();
     else
-        prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / "preferences.sqlite");
+        prefs_ = OpenPreferenceStore(app_->PersistentDataPath() / kPreferenceFileName);
 
     std::filesystem::path assets =
         options_.assetsDir.empty() ? FindAssetsRoot() / "resources" : options_.assetsDir;
@@ -101,6 +102,9 @@ bool Runtime::Boot(int buildIndex) {
 }
 
 bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
+    // What the new scene's components store as they start lands together (within a frame,
+    // with the rest of the frame).
+    const PreferenceTransaction step(*prefs_);
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
         roots = scenes_.Build(scene);
@@ -120,6 +124,8 @@ bool Runtime::LoadNow(SceneManager::SceneKey scene, bool countAsLoad) {
 
 void Runtime::Step(double realDelta) {
     if (shutDown_) return;
+    // What one frame stores lands together or not at all: a crash never leaves half a step.
+    const PreferenceTransaction step(*prefs_);
     // Time.
     time_.Advance(realDelta);
     // The systems before the updates: the pointer's readers by priority (a modal overlay, the

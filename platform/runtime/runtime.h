@@ -5,7 +5,9 @@
 // prompt) are services that the game installs (see platform/packages/packages.h).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,9 @@ class ComponentRegistry;
 class RenderRegistry;
 class PhysicsSystem;
 
+// The preference store's file in the persistent data folder.
+inline constexpr const char* kPreferenceFileName = "preferences.sqlite";
+
 struct RuntimeOptions {
     // Persistent data folder; empty: the platform default for the product.
     std::filesystem::path dataDir{};
@@ -42,6 +47,9 @@ struct RuntimeOptions {
     bool inMemoryPreferences = false;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The wall clock (Unix seconds) that the rate prompt reads; empty: the system clock.
+    // Recordings of a play keep its readings, and replays feed them back.
+    std::function<std::int64_t()> wallClockSeconds{};
     // How UI layouts follow the screen size; the default keeps one UI unit to one pixel.
     CanvasScaler canvasScaler{};
     // How the physics world is built (the benchmarks compare broadphases).

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/resources/asset_name.h"
 #include "platform/serial/component_registry.h"
@@ -93,6 +96,8 @@ public:
         if (auto problem = AssetNameProblem(name))
             throw SceneLoadError(fmt::format("template \"{}\": {}", name, *problem));
         const Source& source = TemplateSource(name, nullptr, "");
+        if (auto problem = TooManyObjects(name))
+            throw SceneLoadError(fmt::format("{}: {}", source.display, *problem));
         std::unique_ptr<GameObject> root = BuildTemplateTree(name, source, "");
         ReadPendingFields();
         return root;
@@ -207,6 +212,12 @@ private:
             {}, kObjectCallerKeys, "a scene object");
         if (!hasName) throw FieldError(path, "missing \"name\"");
 
+        // Each object counts before its memory is taken; a template instance has counted its
+        // whole tree already, so this only stops a file that is long on its own.
+        if (objects_ >= kMaxObjectsPerLoad)
+            throw FieldError(path,
+                             fmt::format("more than {} objects in one load", kMaxObjectsPerLoad));
+        ++objects_;
         auto object = std::make_unique<GameObject>(p.name);
         if (data.contains("tag")) object->SetTag(p.tag);
         ApplyPlacement(*object, p);
@@ -276,6 +287,10 @@ private:
                     namePath,
                     fmt::format("the template \"{}\" contains an instance of itself", name));
 
+        // Templates that hold several instances of the next multiply: the tree's size is known
+        // from the files before anything of it is built.
+        if (auto problem = TooManyObjects(name)) throw FieldError(namePath, *problem);
+
         std::string context = fmt::format(" (in the instance of template \"{}\" at {}: {}{})", name,
                                           scope.source->display, path, scope.context);
         const Source& source = TemplateSource(name, &namePath, context);
@@ -335,6 +350,55 @@ private:
         const Source& ref = *source;
         templates_.emplace(std::string(name), std::move(source));
         return ref;
+    }
+
+    // Why one more instance of the template `name` would pass the bound of the load, if it
+    // would.
+    std::optional<std::string> TooManyObjects(std::string_view name) {
+        const std::uint64_t size = ObjectsOfTemplate(name);
+        if (objects_ + size <= kMaxObjectsPerLoad) return std::nullopt;
+        if (size > kMaxObjectsPerLoad)
+            return fmt::format(
+                "the template \"{}\" makes more than {} objects, the most that one load may make",
+                name, kMaxObjectsPerLoad);
+        return fmt::format(
+            "the template \"{}\" makes {} objects; with the {} made before it, that is more than "
+            "the {} that one load may make",
+            name, size, objects_, kMaxObjectsPerLoad);
+    }
+
+    // The objects one instance of the template `name` makes, counted on the files with every
+    // template counted once; above kMaxObjectsPerLoad it reads as kMaxObjectsPerLoad + 1. Files
+    // that cannot be read, cycles and chains past the depth limit count what they can: the
+    // build that follows reports them at their place (and the count of each object made still
+    // holds the bound).
+    std::uint64_t ObjectsOfTemplate(std::string_view name) {
+        if (auto it = objectCounts_.find(name); it != objectCounts_.end()) return it->second;
+        // A chain of templates this long is past the depth limit already.
+        if (counting_.size() > static_cast<std::size_t>(kMaxObjectDepth) || AssetNameProblem(name))
+            return 0;
+        if (!counting_.emplace(name).second) return 0;
+        std::uint64_t count = 0;
+        try {
+            count = ObjectsOfEntry(TemplateSource(name, nullptr, "").doc);
+        } catch (const SceneLoadError&) {
+            count = 0;
+        }
+        counting_.erase(counting_.find(name));
+        objectCounts_.emplace(std::string(name), count);
+        return count;
+    }
+
+    std::uint64_t ObjectsOfEntry(const json& entry) {
+        if (!entry.is_object()) return 0;
+        if (auto name = entry.find("template"); name != entry.end())
+            return name->is_string() ? ObjectsOfTemplate(name->get_ref<const std::string&>()) : 0;
+        std::uint64_t count = 1;
+        if (auto children = entry.find("children"); children != entry.end() && children->is_array())
+            for (const json& child : *children)
+                count =
+                    std::min(count + ObjectsOfEntry(child), std::uint64_t{kMaxObjectsPerLoad} + 1);
+        return count;
     }
 
     void ReadPendingFields() {
@@ -399,6 +463,10 @@ private:
     std::vector<PendingFields> pending_;
     std::vector<std::string> templateStack_;
     int objectDepth_ = 0;
+    // Objects made by this load so far.
+    std::uint64_t objects_ = 0;
+    std::map<std::string, std::uint64_t, std::less<>> objectCounts_;
+    std::set<std::string, std::less<>> counting_;
 };
 
 std::unique_ptr<GameObject> BuildTemplateWith(std::string_view name,

@@ -12,8 +12,14 @@
 // load_context.h). The first problem throws SceneLoadError naming the file and the place
 // ("scenes/KitDemo.json: /objects/2/components/0/restartMode: expected ..."); the partly
 // built trees are dropped, so nothing half-loads.
+//
+// One load (a scene file, or one template built on its own) makes at most kMaxObjectsPerLoad
+// objects, template instances expanded. The size of a template's tree is counted on its files
+// before any of it is built, so templates that fan out (each holding two instances of the
+// next) fail at the instance that would pass the bound, without taking the memory.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -25,6 +31,8 @@
 namespace engine {
 
 class ComponentRegistry;
+
+inline constexpr std::uint64_t kMaxObjectsPerLoad = 200'000;
 
 // Builds the root objects of a scene file. Messages show files relative to the parent of
 // `templatesDir` (the assets folder).

@@ -49,6 +49,8 @@ private:
     mutable std::mutex controlMutex_;
     std::shared_ptr<Schedule> schedule_;
     std::thread thread_;
+    // The browser build's interval state, in place of the thread.
+    void* browserSchedule_ = nullptr;
 };
 
 }  // namespace engine

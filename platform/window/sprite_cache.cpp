@@ -1,11 +1,11 @@
 // PNG sprites as textures.
 #include "platform/window/sprite_cache.h"
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include "platform/log/log.h"
 #include "platform/resources/asset_name.h"
+#include "platform/window/gl/gl_api.h"
 
 namespace engine {
 

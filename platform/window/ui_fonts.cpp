@@ -3,9 +3,12 @@
 
 #include <imgui.h>
 
+#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/log/log.h"
+#include "platform/window/font_file_check.h"
 
 namespace engine {
 
@@ -20,12 +23,33 @@ const ImWchar kGlyphRanges[] = {
 
 const char* const kFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
-std::filesystem::path Find(const std::vector<std::filesystem::path>& folders, const char* file) {
+// The file `name` of the first folder that holds a usable one; a problem for each unusable
+// one met before it.
+std::optional<FontFile> Find(const std::vector<std::filesystem::path>& folders, const char* name,
+                             std::vector<std::string>& problems) {
     for (const auto& folder : folders) {
+        const std::filesystem::path path = folder / name;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(folder / file, ec)) return folder / file;
+        if (!std::filesystem::exists(path, ec)) continue;
+        std::string problem;
+        FontFile file{path, {}};
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            problem = "not a file";
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            const std::uintmax_t size = std::filesystem::file_size(path, ec);
+            if (!ec) file.bytes.resize(size);
+            if (!in || ec ||
+                !in.read(reinterpret_cast<char*>(file.bytes.data()),
+                         static_cast<std::streamsize>(size)))
+                problem = "it cannot be read";
+            else if (auto bad = TrueTypeFontProblem(file.bytes))
+                problem = *bad;
+        }
+        if (problem.empty()) return file;
+        problems.push_back("font " + path.string() + ": " + problem);
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -37,18 +61,29 @@ std::vector<std::filesystem::path> UiFonts::SearchFolders(const std::filesystem:
     return folders;
 }
 
+FontChoice ChooseFontFiles(const std::vector<std::filesystem::path>& folders) {
+    FontChoice choice;
+    choice.regular = Find(folders, kFiles[0], choice.problems);
+    choice.bold = Find(folders, kFiles[1], choice.problems);
+    return choice;
+}
+
 UiFonts::UiFonts(ImFontAtlas& atlas, const std::filesystem::path& assetsRoot) {
     const auto folders = SearchFolders(assetsRoot);
-    std::filesystem::path files[2] = {Find(folders, kFiles[0]), Find(folders, kFiles[1])};
-    if (files[1].empty()) files[1] = files[0];
-    trueType_ = !files[0].empty();
-    if (!trueType_) {
-        Log::Warning(
-            "DejaVuSans.ttf not found (install fonts-dejavu-core): texts use a built-in font");
-        ImFont* fallback = atlas.AddFontDefault();
-        for (auto& weight : fonts_) weight.fill(fallback);
-        return;
+    files_ = ChooseFontFiles(folders);
+    if (!files_.regular) {
+        std::string why;
+        for (const std::string& problem : files_.problems) why += problem + "; ";
+        std::string searched;
+        for (const auto& folder : folders)
+            searched += (searched.empty() ? "" : ", ") + folder.string();
+        throw std::runtime_error(why + "no usable " + kFiles[0] + " in " + searched +
+                                 " (install fonts-dejavu-core)");
     }
+    for (const std::string& problem : files_.problems)
+        Log::Error(problem + "; the next copy found is used");
+    trueType_ = true;
+    FontFile* files[2] = {&*files_.regular, files_.bold ? &*files_.bold : &*files_.regular};
     // Big atlases pack better wide.
     atlas.TexDesiredWidth = 4096;
     for (int w = 0; w < 2; ++w) {
@@ -57,8 +92,10 @@ UiFonts::UiFonts(ImFontAtlas& atlas, const std::filesystem::path& assetsRoot) {
             config.OversampleH = 1;
             config.OversampleV = 1;
             config.PixelSnapH = false;
-            fonts_[w][s] =
-                atlas.AddFontFromFileTTF(files[w].c_str(), kBakedSizes[s], &config, kGlyphRanges);
+            config.FontDataOwnedByAtlas = false;
+            std::vector<unsigned char>& bytes = files[w]->bytes;
+            fonts_[w][s] = atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()),
+                                                      kBakedSizes[s], &config, kGlyphRanges);
             if (!fonts_[w][s]) fonts_[w][s] = w > 0 ? fonts_[0][s] : atlas.AddFontDefault();
         }
     }

@@ -2,12 +2,16 @@
 // regular and bold (Debian's fonts-dejavu-core, or a copy under the assets' "fonts" folder),
 // is baked at a few sizes; a text of any size is drawn with the smallest baked font at least
 // as large, scaled down, so that letters stay crisp on the 1080 x 1920 content. The glyphs
-// cover Latin-1, the Latin letters of French and the usual punctuation. Without the font
-// files ImGui's built-in font is used (with one warning) rather than drawing nothing.
+// cover Latin-1, the Latin letters of French and the usual punctuation. Each file is read and
+// checked (font_file_check.h) before its bytes go to the atlas: a file that cannot be used is
+// one error naming it, and the next folder's copy is taken. Without any usable regular font
+// the fonts cannot be made (the window cannot draw its texts).
 #pragma once
 
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 struct ImFont;
@@ -17,9 +21,26 @@ namespace engine {
 
 enum class FontWeight { Regular, Bold };
 
+// A font file, read and checked.
+struct FontFile {
+    std::filesystem::path path;
+    std::vector<unsigned char> bytes;
+};
+
+struct FontChoice {
+    std::optional<FontFile> regular;
+    std::optional<FontFile> bold;
+    // One line per file that was found but cannot be used, naming it and why.
+    std::vector<std::string> problems;
+};
+
+// Looks for each weight's file in `folders`, in order: the first usable file wins.
+FontChoice ChooseFontFiles(const std::vector<std::filesystem::path>& folders);
+
 class UiFonts {
 public:
     // Adds the fonts to the atlas; `assetsRoot` is searched before the system font folder.
+    // Throws std::runtime_error, saying why, when no regular font is usable.
     UiFonts(ImFontAtlas& atlas, const std::filesystem::path& assetsRoot);
 
     // The font to draw text of `pixelSize` with (ImGui scales it to the size asked).
@@ -37,6 +58,9 @@ public:
 private:
     std::array<std::array<ImFont*, kBakedSizes.size()>, 2> fonts_{};
     bool trueType_ = false;
+    // The atlas reads the font files from here (it does not own them) for as long as it lives,
+    // which ends before this object does.
+    FontChoice files_;
 };
 
 }  // namespace engine

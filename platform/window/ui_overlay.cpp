@@ -4,6 +4,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "platform/window/gl/gl_api.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -77,8 +79,14 @@ UiOverlay::UiOverlay(glm::ivec2 contentSize, const std::filesystem::path& assets
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    fonts_ = std::make_unique<UiFonts>(*io.Fonts, assetsRoot);
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+    try {
+        fonts_ = std::make_unique<UiFonts>(*io.Fonts, assetsRoot);
+    } catch (...) {
+        ImGui::DestroyContext();
+        throw;
+    }
+    if (!ImGui_ImplOpenGL3_Init(gl::kImGuiShaderVersion) ||
+        !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         ImGui::DestroyContext();
         throw std::runtime_error("the 2D layer cannot start on this OpenGL driver");
     }

@@ -2,11 +2,15 @@
 #include "platform/window/window.h"
 
 // libepoxy before any SDL header that could bring in GL declarations.
-#include <epoxy/gl.h>
+#include "platform/window/gl/gl_api.h"
 
 #include <SDL.h>
 
 #include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/input/input.h"
 #include "platform/window/gl/render_target.h"
@@ -15,6 +19,15 @@
 namespace engine {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+glm::ivec2 BrowserPageSize() {
+    double w = 0.0, h = 0.0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    return glm::max(glm::ivec2(static_cast<int>(w + 0.5), static_cast<int>(h + 0.5)),
+                    glm::ivec2(1));
+}
+#endif
 
 SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
 
@@ -35,7 +48,12 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
     // Without a display server to talk to, say so before SDL probes its drivers (and the
     // libraries under them print their own complaints).
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (!(asked && *asked) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+#ifdef __EMSCRIPTEN__
+    const bool noDisplay = false;  // the page's canvas is the display
+#else
+    const bool noDisplay = !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY");
+#endif
+    if (!(asked && *asked) && noDisplay) {
         result.error = NoWindowMessage("no display: DISPLAY and WAYLAND_DISPLAY are not set");
         return result;
     }
@@ -52,16 +70,29 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
         SDL_Quit();
         return result;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page (in CSS pixels; SDL sizes its drawing buffer at the device
+    // pixel ratio), and the content is letterboxed in it as in a desktop window.
+    glm::ivec2 size = BrowserPageSize();
+#else
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     glm::ivec2 size = InitialWindowSize({usable.w, usable.h}, options.contentSize);
+#endif
 
     SDL_Window* window = SDL_CreateWindow(
         options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
@@ -80,6 +111,7 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
         return result;
     }
     SDL_GL_MakeCurrent(window, context);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         result.error = "the OpenGL driver offers version " +
                        std::to_string(epoxy_gl_version() / 10) + "." +
@@ -90,6 +122,7 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
         SDL_Quit();
         return result;
     }
+#endif
 
     result.window.reset(new Window());
     result.window->window_ = window;
@@ -133,6 +166,11 @@ bool Window::PollEvents(Input& input) {
         return WindowToContent(glm::vec2(static_cast<float>(x), static_cast<float>(y)),
                                CurrentLetterbox(), content);
     };
+#ifdef __EMSCRIPTEN__
+    // The canvas follows the page's size (a phone turned, a browser window resized).
+    if (glm::ivec2 page = BrowserPageSize(); page != Size())
+        SDL_SetWindowSize(Sdl(window_), page.x, page.y);
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "analytics/analytics_storage_helper.h"
+#include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/stored_count.h"
 #include "platform/runtime/runtime.h"
 
 namespace analytics {
@@ -103,10 +105,41 @@ TEST_F(SessionStorageTest, HighestScoreOnlyRises) {
     EXPECT_TRUE(S::HasGameHighestScore());
 }
 
-TEST_F(SessionStorageTest, CountsStopAtTheLargestIntegerInsteadOfWrapping) {
-    Prefs().SetInt(S::GAME_COUNT_KEY, INT_MAX);
+TEST_F(SessionStorageTest, CountsStopAtTheBoundInsteadOfWrapping) {
+    Prefs().SetInt(S::GAME_COUNT_KEY, engine::kMaxStoredCount);
     S::IncrementGameCount();
-    EXPECT_EQ(S::GetGameCount(), INT_MAX);
+    EXPECT_EQ(S::GetGameCount(), engine::kMaxStoredCount);
+}
+
+// A count beyond the range no run can reach is corrupt: one error, and counting starts again
+// from 0 (a launch count of INT_MAX would otherwise stay there, and one of INT_MIN would
+// count up through the negatives).
+TEST_F(SessionStorageTest, AnOutOfRangeCountIsCorruptAndStartsAgainWithOneError) {
+    struct Counter {
+        const char* key;
+        void (*increment)();
+        int (*get)();
+    };
+    const Counter counters[] = {
+        {S::GAME_COUNT_KEY, S::IncrementGameCount, S::GetGameCount},
+        {S::SUCCESSFUL_GAME_KEY, S::IncrementSuccessfulGameCount, S::GetSuccessfulGameCount},
+        {S::LAUNCH_COUNT_KEY, S::IncrementAppLaunchCount, S::GetAppLaunchCount},
+    };
+    for (const Counter& c : counters) {
+        for (int bad : {INT_MAX, INT_MIN}) {
+            SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(bad));
+            Prefs().SetInt(c.key, bad);
+            engine::LogCapture log;
+            c.increment();
+            EXPECT_EQ(c.get(), 1);
+            const auto errors = log.Messages(engine::LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(c.key), std::string::npos) << errors[0];
+        }
+    }
+    Prefs().SetInt(S::LAUNCH_COUNT_KEY, INT_MIN);
+    S::IncrementAppLaunchCount();
+    EXPECT_TRUE(S::IsFirstAppLaunch()) << "a corrupt count is no count";
 }
 
 }  // namespace

@@ -16,11 +16,13 @@ TEST_F(TrackerTest, FirstPassInsideInitSendsLeftFilesOldestFirstAndDeletesThem) 
                    Line("newer-but-smaller-name") + "\n" + Line("second") + "\n");
     collector_.autoAnswer = [](const std::string&) { return true; };
     InitWithFake();  // the pass runs before Init returns
+    EXPECT_EQ(collector_.Lines(), std::vector<std::string>{Line("older")})
+        << "one request at a time";
+    EXPECT_EQ(Tracker().PendingFileCount(), 2u);
+    for (int i = 0; i < 3; ++i) Frame();  // each answer sends the next line
     EXPECT_EQ(
         collector_.Lines(),
         (std::vector<std::string>{Line("older"), Line("newer-but-smaller-name"), Line("second")}));
-    EXPECT_EQ(Tracker().PendingFileCount(), 2u);
-    Frame();
     EXPECT_EQ(Tracker().PendingFileCount(), 0u);
     EXPECT_EQ(Tracker().DeliveredCount(), 3u);
     EXPECT_TRUE(log_.Contains("Found 'events_300.jsonl' File"));
@@ -101,21 +103,44 @@ TEST_F(TrackerTest, EveryFailedRequestCountsSoTwoLinesAdvanceTwoSteps) {
     PutFile("events_1.jsonl", Line("a") + "\n" + Line("b") + "\n");
     collector_.autoAnswer = [](const std::string&) { return false; };
     InitWithFake();
-    Frame();
+    Frame();  // a fails, b goes
+    Frame();  // b fails
     const auto info = Tracker().ProcessInfo("events_1.jsonl");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->NumberOfTries, 2);
     EXPECT_EQ(*info->NextProcessDate - clock_->ElapsedNow(), std::chrono::seconds(8));
 }
 
-TEST_F(TrackerTest, PartialDeliveryKeepsAndRetriesOnlyTheFailedLine) {
-    PutFile("events_1.jsonl", Line("a") + "\n" + Line("b") + "\n");
+TEST_F(TrackerTest, ADeliveredLineIsOffTheDiskBeforeTheNextRequestGoes) {
+    const fs::path file = PutFile("events_1.jsonl", Line("a") + "\n" + Line("b") + "\n");
+    PutFile("events_2.jsonl", Line("c") + "\n");
     InitWithFake();
+    ASSERT_EQ(collector_.Lines(), std::vector<std::string>{Line("a")});
+    collector_.Answer(0, true);
+    Frame();
+    EXPECT_EQ(ReadFile(file), Line("b") + "\n") << "a is taken out of its file at its answer";
+    ASSERT_EQ(collector_.Lines(), (std::vector<std::string>{Line("a"), Line("b")}));
+    collector_.Answer(1, true);
+    Frame();
+    EXPECT_FALSE(fs::exists(file)) << "with its last line the file goes";
+    ASSERT_EQ(collector_.requests.size(), 3u);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"events_2.jsonl"});
+    EXPECT_EQ(Tracker().DeliveredCount(), 2u);
+    for (const std::string& name : FileNames())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << "no rewrite left in the folder";
+}
+
+TEST_F(TrackerTest, PartialDeliveryKeepsAndRetriesOnlyTheFailedLine) {
+    const fs::path file = PutFile("events_1.jsonl", Line("a") + "\n" + Line("b") + "\n");
+    InitWithFake();
+    ASSERT_EQ(collector_.requests.size(), 1u);
+    collector_.Answer(0, true);  // a delivered
+    Frame();
     ASSERT_EQ(collector_.requests.size(), 2u);
-    collector_.Answer(0, true);   // a delivered
     collector_.Answer(1, false);  // b failed
     Frame();
     EXPECT_EQ(Tracker().PendingFileCount(), 1u) << "the file still holds an undelivered line";
+    EXPECT_EQ(ReadFile(file), Line("b") + "\n");
     EXPECT_EQ(Tracker().ProcessInfo("events_1.jsonl")->Status, FileProcessStatus::Waiting);
 
     NextPass();  // past the 4 s back-off
@@ -127,16 +152,17 @@ TEST_F(TrackerTest, PartialDeliveryKeepsAndRetriesOnlyTheFailedLine) {
     EXPECT_EQ(Tracker().DeliveredCount(), 2u);
 }
 
-TEST_F(TrackerTest, FailureReportedBeforeTheDeliveryStillKeepsTheFile) {
-    PutFile("events_1.jsonl", Line("a") + "\n" + Line("b") + "\n");
+TEST_F(TrackerTest, AFailedFirstLineStaysOnDiskWhenTheSecondIsDelivered) {
+    const fs::path file = PutFile("events_1.jsonl", Line("a") + "\n" + Line("b") + "\n");
     InitWithFake();
-    collector_.Answer(1, false);
+    collector_.Answer(0, false);
     Frame();
     EXPECT_EQ(Tracker().ProcessInfo("events_1.jsonl")->Status, FileProcessStatus::InProcess)
         << "the file stays in process while one of its requests runs";
-    collector_.Answer(0, true);
+    collector_.Answer(1, true);
     Frame();
     EXPECT_EQ(Tracker().PendingFileCount(), 1u);
+    EXPECT_EQ(ReadFile(file), Line("a") + "\n");
 }
 
 TEST_F(TrackerTest, WaitingFileRemovedFromTheFolderIsForgotten) {
@@ -231,10 +257,14 @@ TEST_F(TrackerTest, ManyFilesAreAllTakenUpInOnePass) {
     constexpr int kFiles = 2000;
     for (int i = 0; i < kFiles; ++i)
         PutFile("events_" + std::to_string(1000 + i) + ".jsonl", Line(std::to_string(i)) + "\n");
+    collector_.autoAnswer = [](const std::string&) { return true; };
     InitWithFake();
+    EXPECT_EQ(
+        Tracker().ProcessInfo("events_" + std::to_string(1000 + kFiles - 1) + ".jsonl")->Status,
+        FileProcessStatus::InProcess);
+    // No pass comes due: the first one sends them all, one answer after the other.
+    for (int i = 0; i <= kFiles && Tracker().DeliveredCount() < kFiles; ++i) Frame();
     EXPECT_EQ(collector_.requests.size(), static_cast<std::size_t>(kFiles));
-    for (std::size_t i = 0; i < collector_.requests.size(); ++i) collector_.Answer(i, true);
-    Frame();
     EXPECT_EQ(Tracker().PendingFileCount(), 0u);
     EXPECT_EQ(Tracker().DeliveredCount(), static_cast<std::uint64_t>(kFiles));
 }

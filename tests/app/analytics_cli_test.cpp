@@ -371,7 +371,8 @@ TEST_F(AnalyticsRun, AfterAKillDuringABurstEveryCompleteLineIsDeliveredOnce) {
     for (const auto& [id, line] : waiting) EXPECT_EQ(afterKill.count(id), 1u) << line;
 
     StartCollector();
-    RunResult online = DeliverEverything(afterKill, 6, "--seconds 3");
+    // One request at a time: a backlog this size takes a few runs to drain.
+    RunResult online = DeliverEverything(afterKill, 10, "--seconds 5");
     ASSERT_EQ(online.exitCode, 0) << online.err;
     ExpectDeliveredOnce(afterKill);
     EXPECT_EQ(DeliveriesById().count("00000000-0000-4000-8000-000000000299"), 0u)

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <tuple>
+
+#include "support/file_permissions.h"
+#include "support/files.h"
 
 using app::ParseCommandLine;
 using app::ParseInputScript;
@@ -127,4 +132,39 @@ TEST(CommandLine, LevelToolsAreSeparateRuns) {
     EXPECT_NE(both.error.find("separate runs"), std::string::npos) << both.error;
     EXPECT_NE(app::UsageText().find("--report-levels"), std::string::npos);
     EXPECT_NE(app::UsageText().find("--check-scenes"), std::string::npos);
+}
+
+TEST(CommandLine, ACaFileThatCannotServeIsRefusedNamingItAndWhy) {
+    testing_support::TempDir dir("ca-file");
+    const std::filesystem::path pem = dir.Path() / "ca.pem";
+    const std::string certificate =
+        "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+    testing_support::WriteFile(pem, certificate);
+    // A bundle whose certificate starts past the first few kilobytes.
+    const std::filesystem::path bundle = dir.Path() / "bundle.pem";
+    testing_support::WriteFile(bundle, std::string(4090, '#') + "\n" + certificate);
+    testing_support::WriteFile(dir.Path() / "empty.pem", "");
+    testing_support::WriteFile(dir.Path() / "key.pem", "-----BEGIN PRIVATE KEY-----\nMIIB\n");
+    const std::filesystem::path locked = dir.Path() / "locked.pem";
+    testing_support::WriteFile(locked, certificate);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+
+    for (const std::filesystem::path& good : {pem, bundle}) {
+        auto r = ParseCommandLine({"--ca-file", good.string()});
+        EXPECT_EQ(r.error, "") << good;
+        EXPECT_EQ(r.options.caFile, good.string());
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir.Path() / "missing.pem").string(), "no such file"},
+        {dir.Path().string(), "is not a file"},
+        {(dir.Path() / "empty.pem").string(), "holds no PEM certificate"},
+        {(dir.Path() / "key.pem").string(), "holds no PEM certificate"},
+        {locked.string(), "cannot be read"},
+    };
+    testing_support::ObeyFileModes obey;
+    for (const auto& [file, why] : cases) {
+        auto r = ParseCommandLine({"--headless", "--ca-file", file});
+        EXPECT_NE(r.error.find("--ca-file: '" + file + "'"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(why), std::string::npos) << r.error;
+    }
 }

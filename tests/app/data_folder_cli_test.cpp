@@ -9,6 +9,7 @@
 
 #include "app/game_run.h"
 #include "platform/files/data_folder_lock.h"
+#include "support/file_permissions.h"
 #include "support/files.h"
 
 namespace {
@@ -99,6 +100,51 @@ TEST(DataFolderRun, AFolderThatCannotBeWrittenStillLetsTheGamePlay) {
     EXPECT_EQ(r.summary["state"], "LevelCompleted");
     EXPECT_NE(r.err.find("will not persist"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists("/proc/running.lock"));
+}
+
+// Lines of all the event files in the analytics folder that name `event`.
+int TrackedEvents(const fs::path& data, const std::string& event) {
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(data / "KivAnalytics")) {
+        const std::string text = testing_support::ReadFile(e.path());
+        for (std::size_t at = text.find("\"" + event + "\""); at != std::string::npos;
+             at = text.find("\"" + event + "\"", at + 1))
+            ++count;
+    }
+    return count;
+}
+
+TEST(DataFolderRun, AReadOnlyFolderPlaysTheStoredLevelWithOneErrorAndNoFreshInstall) {
+    testing_support::TempDir dir("read-only-data");
+    const fs::path data = dir.Path() / "data";
+    crtest::RunResult won = RunGame(
+        "--headless --scene Level1 --seconds 60 --input 0.5:down "
+        "--data-dir " +
+            data.string(),
+        dir.Path() / "won.txt");
+    ASSERT_EQ(won.summary["state"], "LevelCompleted") << won.err;
+    ASSERT_EQ(won.summary["level"], 1);
+    ASSERT_EQ(TrackedEvents(data, "app_install"), 1);
+
+    // The folder refuses new files (its analytics folder stays writable, to see what is
+    // tracked).
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    crtest::RunResult r =
+        crtest::RunCommandLine(testing_support::ObeyingFileModesPrefix() + CROWDRUNNER_BINARY +
+                                   " --headless --seconds 1 --data-dir " + data.string(),
+                               dir.Path() / "stderr.txt");
+    fs::permissions(data, fs::perms::owner_all);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.summary["level"], 1) << "the stored level plays";
+    EXPECT_EQ(r.summary["levelId"], "02");
+    EXPECT_EQ(r.summary["scene"], "Level2");
+    int errors = 0;
+    for (std::size_t at = r.err.find("[error]"); at != std::string::npos;
+         at = r.err.find("[error]", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1) << r.err;
+    EXPECT_NE(r.err.find("will not persist"), std::string::npos) << r.err;
+    EXPECT_EQ(TrackedEvents(data, "app_install"), 1) << "no fresh install is tracked";
 }
 
 }  // namespace

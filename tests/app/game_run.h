@@ -57,8 +57,9 @@ inline RunResult RunGameAt(const std::filesystem::path& binary, const std::strin
 // Its standard output and error go to files.
 class GameProcess {
 public:
+    // `env`: NAME=VALUE entries added to the test's own environment.
     GameProcess(const std::vector<std::string>& args, const std::filesystem::path& out,
-                const std::filesystem::path& err) {
+                const std::filesystem::path& err, const std::vector<std::string>& env = {}) {
         std::vector<std::string> all{CROWDRUNNER_BINARY};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -70,7 +71,12 @@ public:
                                          0644);
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        std::vector<std::string> envText(env);
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        for (std::string& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
     }
     ~GameProcess() { Kill(); }

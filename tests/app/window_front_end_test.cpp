@@ -74,11 +74,11 @@ TEST_F(WindowRunOnGl, ScreenshotsPictureTheContentAtTheMomentAsked) {
     engine::RgbaPicture t = engine::ReadRgbaPng(title);
     ASSERT_EQ(t.size, glm::ivec2(1080, 1920));
     // The game title in its band (anchors 0.62 to 0.74), LEVEL 01 in its own (0.52 to 0.6),
-    // the tap instruction in its own (0.22 to 0.3), and nothing light on the dark background
+    // the tap instruction in its own (0.02 to 0.085), and nothing light on the dark background
     // between the title and the haptics toggle in the top corner.
     EXPECT_GT(LightPixels(t, Row(t, 0.74f), Row(t, 0.62f)), 2000);
     EXPECT_GT(LightPixels(t, Row(t, 0.6f), Row(t, 0.52f)), 1000);
-    EXPECT_GT(LightPixels(t, Row(t, 0.3f), Row(t, 0.22f)), 800);
+    EXPECT_GT(LightPixels(t, Row(t, 0.085f), Row(t, 0.02f)), 800);
     EXPECT_EQ(LightPixels(t, Row(t, 0.9f), Row(t, 0.76f)), 0);
 
     // After the tap: the in-game level label at the top (0.86 to 0.93), the title gone.

@@ -39,7 +39,7 @@ public:
     }
     int Level() const override { return level; }
     void SetLevel(int value) override { level = value; }
-    bool ReloadGame() override {
+    bool LoadStoredLevel() override {
         if (!hasGame) return false;
         ++reloads;
         return true;

@@ -17,6 +17,14 @@ std::optional<std::uint64_t> ParseUnsigned(const std::string& text) {
     return value;
 }
 
+// scheme://host[:port] with nothing after it.
+bool IsOrigin(const std::string& value) {
+    const std::size_t scheme = value.find("://");
+    if (scheme == std::string::npos || scheme == 0) return false;
+    const std::string rest = value.substr(scheme + 3);
+    return !rest.empty() && rest.find_first_of("/?# ") == std::string::npos;
+}
+
 ParsedOptions Fail(std::string error) { return ParsedOptions{std::nullopt, std::move(error)}; }
 
 }  // namespace
@@ -67,6 +75,11 @@ ParsedOptions ParseCollectorOptions(const std::vector<std::string>& args) {
                 return Fail("--fail-status must be between 400 and 599");
             }
             options.failStatus = static_cast<int>(*status);
+        } else if (flag == "--allow-origin") {
+            if (!IsOrigin(value))
+                return Fail("--allow-origin needs an origin such as http://127.0.0.1:8080, not \"" +
+                            value + "\"");
+            options.allowedOrigins.push_back(value);
         } else if (flag == "--delay-ms") {
             const auto ms = number();
             if (!ms || *ms > static_cast<std::uint64_t>(kMaxDelayMs)) {
@@ -103,6 +116,8 @@ std::string CollectorUsage() {
            "  --delay-ms M       delay every collector answer by M ms (at most " +
            std::to_string(kMaxDelayMs) +
            ")\n"
+           "  --allow-origin O   let web pages of origin O (scheme://host[:port]) post from a\n"
+           "                     browser (CORS); repeatable\n"
            "  --help             this text\n"
            "\n"
            "Control requests: POST /control/fail?count=N&status=S, POST "

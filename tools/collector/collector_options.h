@@ -18,6 +18,8 @@ struct CollectorOptions {
     std::uint64_t failFirst = 0;
     int failStatus = 500;
     std::uint64_t delayMs = 0;
+    // Origins of web pages that may post from a browser (--allow-origin, repeatable).
+    std::vector<std::string> allowedOrigins;
     bool help = false;
 };
 

@@ -112,12 +112,35 @@ CollectorServer::CollectorServer(const std::string& certFile, const std::string&
         });
     if (log_) {
         server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            log_(req.method + " " + req.path + " " + std::to_string(res.status));
+            // A dropped repeat says so, so that a log shows how many there were.
+            const bool duplicate = res.status == 200 && res.body.starts_with("ok (duplicate");
+            log_(req.method + " " + req.path + " " + std::to_string(res.status) +
+                 (duplicate ? " duplicate" : ""));
         });
     }
 }
 
 CollectorServer::~CollectorServer() { Stop(); }
+
+void CollectorServer::AllowOrigins(std::vector<std::string> origins) {
+    allowedOrigins_ = std::move(origins);
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (origin.empty() || std::find(allowedOrigins_.begin(), allowedOrigins_.end(), origin) ==
+                                  allowedOrigins_.end())
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_header("Vary", "Origin");
+        if (req.method != "OPTIONS" || !req.has_header("Access-Control-Request-Method"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        // The preflight of a cross-origin POST with a JSON body.
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
 
 bool CollectorServer::IsValid() const { return server_->is_valid(); }
 

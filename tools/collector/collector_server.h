@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/collector/collector_service.h"
 
@@ -40,10 +41,17 @@ public:
 
     CollectorService& Service() { return *service_; }
 
+    // Pages served from these origins (scheme://host[:port], exactly) may post to the
+    // collector from a browser: their requests are answered with the CORS headers that let the
+    // page read the answer, and their preflight requests are answered here. Other origins get
+    // no CORS headers, so a browser keeps their pages from using the collector.
+    void AllowOrigins(std::vector<std::string> origins);
+
 private:
     std::unique_ptr<CollectorService> service_;
     std::unique_ptr<ListeningServer> server_;
     LogSink log_;
+    std::vector<std::string> allowedOrigins_;
 };
 
 }  // namespace collector

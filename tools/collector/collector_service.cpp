@@ -52,6 +52,7 @@ CollectorService::CollectorService(std::string collectorPath, std::unique_ptr<Co
       store_(store ? std::move(store) : std::make_unique<CollectorStore>()),
       waiter_(std::move(waiter)),
       clock_(std::move(clock)) {
+    for (std::string& id : store_->StoredEventIds()) storedIds_.insert(std::move(id));
     if (!clock_) {
         clock_ = [] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -96,12 +97,24 @@ CollectorReply CollectorService::HandleEvent(const CollectorRequest& request) {
         ++rejected_;
         return Text(400, check.reason);
     }
+    const auto id = check.event.find("event_id");
+    const bool hasId = id != check.event.end() && id->is_string();
+    // Held from the look-up to the store, so that two copies arriving at once store one.
+    std::unique_lock idsLock(idsMutex_, std::defer_lock);
+    if (hasId) {
+        idsLock.lock();
+        if (storedIds_.contains(id->get<std::string>())) {
+            ++duplicates_;
+            return Text(200, "ok (duplicate event_id " + id->get<std::string>() + ", not stored)");
+        }
+    }
     if (!store_->Append(
             CollectorStore::MakeLine(clock_(), request.headers, check.event, request.body))) {
         // Never answer 200 for an event that was not kept: the client would drop it.
         ++rejected_;
         return Text(500, "could not write the event to the store");
     }
+    if (hasId) storedIds_.insert(id->get<std::string>());
     ++accepted_;
     return Text(200, "ok");
 }
@@ -160,8 +173,8 @@ void CollectorService::Shutdown() {
 }
 
 CollectorCounts CollectorService::Counts() const {
-    return CollectorCounts{received_.load(), accepted_.load(), rejected_.load(), failed_.load(),
-                           redirected_.load()};
+    return CollectorCounts{received_.load(), accepted_.load(),   rejected_.load(),
+                           failed_.load(),   redirected_.load(), duplicates_.load()};
 }
 
 std::vector<std::string> CollectorService::LastHeaderNames() const {
@@ -178,6 +191,7 @@ nlohmann::ordered_json CollectorService::StatsJson() const {
     stats["rejected"] = counts.rejected;
     stats["failed"] = counts.failed;
     stats["redirected"] = counts.redirected;
+    stats["duplicates"] = counts.duplicates;
     stats["fail_remaining"] = faults.failRemaining;
     stats["fail_status"] = faults.failStatus;
     stats["redirect_remaining"] = faults.redirectRemaining;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct CollectorCounts {
     std::uint64_t rejected = 0;    // refused with 400 (bad request) or 500 (store failure)
     std::uint64_t failed = 0;      // answered with an injected failure
     std::uint64_t redirected = 0;  // answered with an injected redirect
+    std::uint64_t duplicates = 0;  // a repeated event_id: answered 200, not stored again
 };
 
 class CollectorService {
@@ -70,7 +72,7 @@ public:
     std::vector<std::string> LastHeaderNames() const;
     const std::string& CollectorPath() const { return collectorPath_; }
 
-    // {"received":..,"accepted":..,"rejected":..,"failed":..,"redirected":..,
+    // {"received":..,"accepted":..,"rejected":..,"failed":..,"redirected":..,"duplicates":..,
     //  "fail_remaining":..,"fail_status":..,"redirect_remaining":..,"delay_ms":..}
     nlohmann::ordered_json StatsJson() const;
 
@@ -90,6 +92,12 @@ private:
     std::atomic<std::uint64_t> rejected_{0};
     std::atomic<std::uint64_t> failed_{0};
     std::atomic<std::uint64_t> redirected_{0};
+    std::atomic<std::uint64_t> duplicates_{0};
+
+    // The event_id of every stored event (those of the store file at start included): a
+    // client that resends an event it could not see answered gets 200 and the store keeps one.
+    std::mutex idsMutex_;
+    std::set<std::string> storedIds_;
 
     mutable std::mutex lastHeadersMutex_;
     std::vector<std::string> lastHeaderNames_;

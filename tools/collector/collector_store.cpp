@@ -38,6 +38,22 @@ bool CollectorStore::Append(const nlohmann::ordered_json& line) {
     return static_cast<bool>(out);
 }
 
+std::vector<std::string> CollectorStore::StoredEventIds() const {
+    std::vector<std::string> ids;
+    if (file_.empty()) return ids;
+    std::ifstream in(file_, std::ios::binary);
+    std::string text;
+    while (std::getline(in, text)) {
+        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        if (!line.is_object()) continue;
+        const auto event = line.find("event");
+        if (event == line.end() || !event->is_object()) continue;
+        const auto id = event->find("event_id");
+        if (id != event->end() && id->is_string()) ids.push_back(id->get<std::string>());
+    }
+    return ids;
+}
+
 nlohmann::ordered_json CollectorStore::MakeLine(std::int64_t receivedAtMs,
                                                 const ReceivedHeaders& headers,
                                                 const nlohmann::ordered_json& event,

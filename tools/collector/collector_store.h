@@ -35,6 +35,9 @@ public:
     // could not be written.
     bool Append(const nlohmann::ordered_json& line);
 
+    // The "event_id" of every event the store file holds now (none without a file).
+    std::vector<std::string> StoredEventIds() const;
+
     // The stored line for one accepted event, members in this order:
     // {"received_at":<unix ms>,"headers":{"Content-Type":..,"User-Agent":..,"Cookie":..},
     //  "event":{..},"body":"<the request body exactly as received>"}

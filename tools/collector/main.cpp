@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
                   << " or the key " << options.keyFile << "\n";
         return 1;
     }
+    if (!options.allowedOrigins.empty()) server.AllowOrigins(options.allowedOrigins);
     const int port = server.Bind(options.host, options.port);
     if (port < 0) {
         std::cerr << "crowdrunner-collector: cannot listen on " << HostForDisplay(options.host)

@@ -1,4 +1,4 @@
-// The debug menu: its open indicator and its four operations.
+// The debug menu: its open indicator and its operations.
 #include "ui/debug/kvt_debugger_behavior.h"
 
 #include <charconv>
@@ -30,6 +30,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 }  // namespace
 
 engine::Ref<KVTDebuggerBehavior> KVTDebuggerBehavior::instance_;
+engine::Event<> KVTDebuggerBehavior::SaveRecordingRequested;
 
 KVTDebuggerBehavior* KVTDebuggerBehavior::Instance() { return instance_.Get(); }
 
@@ -39,6 +40,9 @@ void KVTDebuggerBehavior::Start() {
     Bind(m_buttonSwitchLevel, [this] { SwitchLevel(); });
     Bind(m_enableFPS, [this] { EnableFPS(); });
     Bind(m_closeButton, [this] { Close(); });
+    Bind(m_buttonSaveRecording, [this] { SaveRecording(); });
+
+    ShowLevelRefused(false);
 
     SessionPort* session = Session();
     CurrentLevel = session ? session->Level() + 1 : 1;
@@ -62,17 +66,25 @@ void KVTDebuggerBehavior::ResetGame() {
     engine::Prefs().DeleteAll();
     SessionPort* session = Session();
     if (session) session->SetLevel(0);
-    if (!session || !session->ReloadGame())
+    if (!session || !session->LoadStoredLevel())
         engine::Log::Error(
             "KVTDebuggerBehavior::ResetGame: the preferences are erased, but there is no Game "
             "to reload the scene");
 }
 
 void KVTDebuggerBehavior::SwitchLevel() {
+    if (!fieldHoldsNumber_) {
+        engine::Log::Error(
+            "KVTDebuggerBehavior::SwitchLevel: the level field holds no whole number, type a "
+            "level of 1 or more");
+        ShowLevelRefused(true);
+        return;
+    }
     if (CurrentLevel < 1) {
         engine::Log::ErrorFormat(
             "KVTDebuggerBehavior::SwitchLevel: level {} refused, the first level is 1",
             CurrentLevel);
+        ShowLevelRefused(true);
         return;
     }
     SessionPort* session = Session();
@@ -82,7 +94,7 @@ void KVTDebuggerBehavior::SwitchLevel() {
         return;
     }
     session->SetLevel(CurrentLevel - 1);
-    session->ReloadGame();
+    session->LoadStoredLevel();
 }
 
 void KVTDebuggerBehavior::EnableFPS() {
@@ -102,7 +114,28 @@ void KVTDebuggerBehavior::EnableFPS() {
 }
 
 void KVTDebuggerBehavior::NewLevelWrite(const std::string& t) {
-    if (std::optional<int> level = WholeNumber(t)) CurrentLevel = *level;
+    std::optional<int> level = WholeNumber(t);
+    fieldHoldsNumber_ = level.has_value();
+    if (level) CurrentLevel = *level;
+    ShowLevelRefused(false);
+}
+
+bool KVTDebuggerBehavior::LevelRefusedShown() const {
+    engine::GameObject* message = m_levelRefused.Get();
+    return message && message->ActiveSelf();
+}
+
+void KVTDebuggerBehavior::ShowLevelRefused(bool shown) {
+    if (engine::GameObject* message = m_levelRefused.Get()) message->SetActive(shown);
+}
+
+void KVTDebuggerBehavior::SaveRecording() {
+    if (!SaveRecordingRequested) {
+        engine::Log::Warning(
+            "KVTDebuggerBehavior::SaveRecording: this run keeps no recording of the play");
+        return;
+    }
+    SaveRecordingRequested.Invoke();
 }
 
 void KVTDebuggerBehavior::Close() {

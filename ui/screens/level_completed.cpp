@@ -23,6 +23,7 @@ void LevelCompleted::OnDestroy() {
 }
 
 void LevelCompleted::OnEnable() {
+    instructionShown_ = false;
     if (isDuplicate_) return;
     SessionPort* session = Session();
     bool hasGame = session && session->HasGame();
@@ -30,7 +31,10 @@ void LevelCompleted::OnEnable() {
     KivDelayedScreen::OnEnable();
 }
 
-void LevelCompleted::OnDisable() { fade_.Kill(); }
+void LevelCompleted::OnDisable() {
+    fade_.Kill();
+    instructionShown_ = false;
+}
 
 void LevelCompleted::Appear() {
     KivDelayedScreen::Appear();
@@ -44,6 +48,7 @@ void LevelCompleted::Appear() {
     }
 
     fade_.Kill();
+    instructionShown_ = false;
     engine::CanvasGroup* instruction = m_instruction.Get();
     if (!instruction) {
         // Without an instruction to fade, the level can still be left.
@@ -62,6 +67,7 @@ void LevelCompleted::Appear() {
 }
 
 void LevelCompleted::InstructionShown() {
+    instructionShown_ = true;
     if (engine::Animator* animator = m_instructionAnimator.Get()) animator->SetEnabled(true);
     SessionPort* session = Session();
     if (!session || !session->AllowSkipLevelCompleted())

@@ -43,6 +43,9 @@ public:
 
     // The instruction fade of the last reveal (inactive once it is over).
     const engine::Tween& InstructionFade() const { return fade_; }
+    // The instruction of the current activation has faded in: the screen is fully shown and a
+    // tap may leave the level. False again once the screen is deactivated.
+    bool InstructionIsShown() const { return instructionShown_; }
 
     // Claims the single instance; a second screen destroys its own object.
     void Awake() override;
@@ -60,6 +63,7 @@ private:
     void InstructionShown();
 
     engine::Tween fade_;
+    bool instructionShown_ = false;
     bool isDuplicate_ = false;
     inline static engine::Ref<LevelCompleted> instance_;
 };

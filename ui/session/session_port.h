@@ -21,8 +21,10 @@ public:
     // The stored 0-based level index.
     virtual int Level() const = 0;
     virtual void SetLevel(int level) = 0;
-    // Reloads the active scene through the Game; false (and nothing happens) without one.
-    virtual bool ReloadGame() = 0;
+    // Loads the scene of the stored level, after a change of it: in a level scene, the scene
+    // that the boot scene's level loader picks for that level; in a scene outside the level
+    // list, the active scene again. false (and nothing happens) without a Game.
+    virtual bool LoadStoredLevel() = 0;
     // Lets the level-completed screen be left by a tap; false (and nothing happens) when the
     // scene has no tap input to allow it.
     virtual bool AllowSkipLevelCompleted() = 0;

@@ -1,7 +1,7 @@
 // Shader compilation and linking.
 #include "platform/window/gl/gl_program.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl/gl_api.h"
 
 #include <stdexcept>
 #include <vector>
@@ -20,7 +20,9 @@ std::string ShaderLog(GLuint shader) {
 
 GLuint Compile(GLenum type, const char* source, const std::string& name) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    // The version line and precision of this platform's shader language come first.
+    const char* parts[] = {gl::kShaderHeader, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,7 +1,7 @@
 // Mesh uploads into vertex arrays.
 #include "platform/window/gl/mesh_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl/gl_api.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Off-screen framebuffer, read-back and PNG writing.
 #include "platform/window/gl/render_target.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl/gl_api.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,9 +1,10 @@
 // Instanced, Lambert-lit drawing of the registry's meshes and the 3D text labels.
 #include "platform/window/gl/scene_renderer.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include "platform/window/gl/gl_api.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,8 +22,7 @@ namespace engine {
 
 namespace {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
@@ -45,8 +45,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* const kMeshFragment = R"(in vec3 vNormal;
 in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -64,8 +63,7 @@ void main() {
 }
 )";
 
-const char* const kLabelVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kLabelVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -78,8 +76,7 @@ void main() {
 }
 )";
 
-const char* const kLabelFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kLabelFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
@@ -160,7 +157,7 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
-    glClearDepth(1.0);
+    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) {
         meshes_.EndFrame();

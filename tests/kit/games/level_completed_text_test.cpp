@@ -13,6 +13,7 @@
 #include "kit/games/level_manager.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/stored_count.h"
 #include "platform/random/random.h"
 #include "platform/ui/text.h"
 #include "session_test_support.h"
@@ -219,7 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoaderCase{"FirstLevel", 0, 1}, LoaderCase{"InsideTheLevels", 2, 4},
                       LoaderCase{"PastTheLevels", 3, 3}, LoaderCase{"FarPastTheLevels", 40, 4},
                       LoaderCase{"NegativeLevel", -1, 3},
-                      LoaderCase{"MostNegativeLevel", std::numeric_limits<int>::min(), 4}),
+                      LoaderCase{"MostNegativeLevel", -engine::kMaxStoredCount, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stored level beyond the counts is corrupt: it reads as 0 (with one error), so the first
+// level scene loads.
+TEST_F(Loader, ACorruptStoredLevelLoadsTheFirstLevelScene) {
+    for (int bad : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(bad);
+        rt.Prefs().SetInt("KivGame_Level", bad);
+        engine::LogCapture log;
+        auto object = std::make_unique<engine::GameObject>("Loader");
+        object->AddComponent<kit::LevelLoader>().levelCount = 4;
+        rt.GetWorld().Adopt(std::move(object));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Loading level 0"));
+        EXPECT_EQ(log.Messages(engine::LogLevel::Error).size(), 1u);
+        Step();
+        EXPECT_EQ(rt.Scenes().ActiveScene().buildIndex, 1);
+    }
+}
 
 }  // namespace

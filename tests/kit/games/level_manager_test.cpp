@@ -9,7 +9,9 @@
 #include "kit/games/game.h"
 #include "kit/games/level_id_format.h"
 #include "kit/games/level_manager.h"
+#include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/stored_count.h"
 #include "session_test_support.h"
 
 using kit::Game;
@@ -121,8 +123,54 @@ TEST_F(Levels, LevelIdIsTheNextNumberInTwoDigits) {
         LevelManager::SetLevel(level);
         EXPECT_EQ(LevelManager::LevelID(), id) << "Level " << level;
     }
-    LevelManager::SetLevel(INT_MAX);
-    EXPECT_EQ(LevelManager::LevelID(), "2147483648");
+    LevelManager::SetLevel(engine::kMaxStoredCount);
+    EXPECT_EQ(LevelManager::LevelID(), "1000000001");
+}
+
+// A stored counter beyond the range of counts is corrupt: one error naming it, and the default
+// in its place, so that nothing made from it wraps round.
+TEST_F(Levels, OutOfRangeCountersAreCorruptAndReadAsZeroWithOneError) {
+    const char* const keys[] = {LevelManager::LEVEL_KEY_SAVE, LevelManager::CHAPTER_KEY_SAVE,
+                                LevelManager::LEVELREAL_KEY_SAVE};
+    for (int bad : {INT_MAX, INT_MIN, engine::kMaxStoredCount + 1, -engine::kMaxStoredCount - 1}) {
+        for (const char* key : keys) {
+            SCOPED_TRACE(std::string(key) + " = " + std::to_string(bad));
+            rt.Prefs().DeleteAll();
+            rt.Prefs().SetInt(key, bad);
+            engine::LogCapture log;
+            EXPECT_EQ(LevelManager::Level(), 0);
+            EXPECT_EQ(LevelManager::Chapter(), 0);
+            EXPECT_EQ(LevelManager::RealLevel(), 0);
+            EXPECT_EQ(LevelManager::LevelID(), "01");
+            EXPECT_EQ(LevelManager::LevelSeed(), 0);
+            const auto errors = log.Messages(engine::LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(key), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find(std::to_string(bad)), std::string::npos) << errors[0];
+        }
+    }
+}
+
+TEST_F(Levels, ACompletionFromTheLargestStoredLevelNeverWraps) {
+    levels.useChapter = true;
+    levels.m_maxChapter = INT_MAX;
+    rt.Prefs().SetInt(LevelManager::LEVEL_KEY_SAVE, INT_MAX);
+    CompleteLevels(1);
+    EXPECT_EQ(LevelManager::Level(), 0) << "the corrupt level read as 0 and was not advanced";
+    EXPECT_EQ(LevelManager::Chapter(), 1);
+
+    // At the bound the counters stay; the sums stay inside an int.
+    LevelManager::SetLevel(engine::kMaxStoredCount);
+    LevelManager::SetChapter(engine::kMaxStoredCount);
+    LevelManager::SetRealLevel(engine::kMaxStoredCount);
+    CompleteLevels(1);
+    EXPECT_EQ(LevelManager::Chapter(), engine::kMaxStoredCount);
+    EXPECT_EQ(LevelManager::RealLevel(), engine::kMaxStoredCount);
+    EXPECT_EQ(LevelManager::LevelSeed(), 2 * engine::kMaxStoredCount);
+    levels.useChapter = false;
+    CompleteLevels(1);
+    EXPECT_EQ(LevelManager::Level(), engine::kMaxStoredCount);
+    EXPECT_EQ(LevelManager::LevelID(), "1000000001");
 }
 
 TEST(LevelIdFormat, PadsTheMagnitudeAndPutsTheSignInFront) {

@@ -75,6 +75,25 @@ INSTANTIATE_TEST_SUITE_P(
                       InitialCase{"StoredUnsupported", SystemLanguage::French, "xx", "xx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LanguageSelection, TheFirstOfTheDevicesLanguagesThatIsSupportedWins) {
+    struct Case {
+        std::vector<SystemLanguage> device;  // most wanted first
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{SystemLanguage::German, SystemLanguage::French}, "fr"},
+        {{SystemLanguage::German, SystemLanguage::English, SystemLanguage::French}, "en"},
+        {{SystemLanguage::Unknown, SystemLanguage::Spanish, SystemLanguage::French}, "fr"},
+        {{SystemLanguage::German, SystemLanguage::Italian}, "en"},  // none: the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Launch();
+        rt().App().SetSystemLanguages(c.device);
+        EXPECT_EQ(AddLanguage().SelectedLanguageCode(), c.expected);
+    }
+}
+
 TEST_F(LanguageSelection, AnUnsupportedStoredCodeShowsTheEnglishTexts) {
     Store("xx");
     AddLanguage();

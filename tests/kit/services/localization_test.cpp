@@ -139,6 +139,57 @@ TEST_F(LocalizationFiles, AnEmptyFileIsAParseErrorAndAnEntryWithoutIdIsSkipped) 
     EXPECT_NE(errors[1].find("without an id in b_noid"), std::string::npos) << errors[1];
 }
 
+TEST_F(LocalizationFiles, FilesThatAreNotWellFormedAreReportedNotShownAsTheyStand) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // after "Error parsing a_bad Msg : "
+        // The text of "kept", opened before the fault; nullptr: no such entry.
+        const char* keptText;
+    };
+    const Case cases[] = {
+        {"undeclared entity",
+         "<r><String id=\"kept\">Gard\xC3\xA9</String><String id=\"bad\">&inconnu;</String>"
+         "<String id=\"after\">A</String></r>",
+         "Undeclared entity &inconnu; (line 1, column 53)", "Gardé"},
+        {"UTF-16 mark inside UTF-8", "<r><String id=\"kept\">\xFF\xFEGard\xC3\xA9</String></r>",
+         "Invalid UTF-8 byte 0xFF (line 1, column 22)", ""},
+        {"UTF-16 mark before UTF-8",
+         "\xFF\xFE<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r><String "
+         "id=\"kept\">K</String></r>",
+         "The text begins with a UTF-16 byte-order mark but is not UTF-16 XML: No document "
+         "element found",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        File("fr/a_bad.xml", c.text);
+        Launch();
+        engine::LogCapture log;
+        // The later file still loads; the broken one gives no entry past its fault.
+        EXPECT_EQ(Localization::GetString("play", "fr"), "Jouer");
+        EXPECT_EQ(Localization::GetString("kept", "fr"), c.keptText ? c.keptText : "kept");
+        EXPECT_EQ(Localization::GetString("after", "fr"), "after") << "nothing past the fault";
+        EXPECT_EQ(Errors(log),
+                  std::vector<std::string>{
+                      std::string("[KIV GAME KIT] Localization::LocalizedLanguage::Load. Error "
+                                  "parsing a_bad Msg : ") +
+                      c.message});
+    }
+}
+
+TEST_F(LocalizationFiles, ThousandsOfNestedEntriesShareTheirFilesText) {
+    constexpr int kDepth = 8000;
+    std::string xml;
+    const std::string filler(120, 'x');
+    for (int i = 0; i < kDepth; ++i) xml += "<String id=\"s" + std::to_string(i) + "\">" + filler;
+    for (int i = 0; i < kDepth; ++i) xml += "</String>";
+    File("de/nested.xml", xml);
+    EXPECT_EQ(Localization::GetString("s7999", "de"), filler);
+    EXPECT_EQ(Localization::GetString("s7990", "de").size(), filler.size() * 10);
+    EXPECT_EQ(Localization::GetString("s0", "de").size(), filler.size() * kDepth);
+}
+
 TEST_F(LocalizationFiles, FilesOfOneLanguageMayLieInSubFolders) {
     Strings("fr/screens/end.xml", {{"end", "Fin"}});
     EXPECT_EQ(Localization::GetString("end", "fr"), "Fin");

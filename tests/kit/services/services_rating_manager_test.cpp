@@ -1,5 +1,6 @@
-// The rating manager: its set-up of the rate-prompt package, its log lines, the counting of
-// completed levels and the single-instance rule.
+// The rating manager: its set-up of the rate-prompt package, its texts in the selected
+// language, its log lines, the counting of completed levels, the prompt that waits for the
+// level-completed screen, and the single-instance rule.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,12 +14,16 @@
 #include <vector>
 
 #include "kit/services/kiv_rating_manager.h"
+#include "kit/services/localization.h"
 #include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/packages/rate_prompt.h"
 #include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas_group.h"
 #include "support/test_support.h"
+#include "ui/screens/level_completed.h"
 
 namespace {
 
@@ -37,6 +42,7 @@ const std::string kCounterLine =
 class RatingManager : public ::testing::Test {
 protected:
     void SetUp() override {
+        kit::Localization::Reset();
         static std::atomic<int> counter{0};
         dir_ = fs::temp_directory_path() /
                ("h4_kit_rating_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -44,6 +50,7 @@ protected:
     }
     void TearDown() override {
         runtime_.reset();
+        kit::Localization::Reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -69,6 +76,13 @@ protected:
     }
 
     engine::RatePrompt& Prompt() { return testing_support::Package<engine::RatePrompt>(*runtime_); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) runtime_->Step(1.0 / 60);
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        fs::create_directories((dir_ / path).parent_path());
+        std::ofstream(dir_ / path) << text;
+    }
 
     fs::path dir_;
     std::optional<engine::Runtime> runtime_;
@@ -146,6 +160,7 @@ TEST_F(RatingManager, WithTheKitLogOffItWritesNothingYetCountsAndAsks) {
     LogCapture capture;
 
     manager.NotifyShowRatePanelOpportunity(true);
+    Step();
     EXPECT_TRUE(KitLines(capture).empty());
     EXPECT_EQ(Prompt().CustomEventCount(), 1);
     EXPECT_TRUE(Prompt().IsShowing());
@@ -157,6 +172,7 @@ TEST_F(RatingManager, WithTheKitLogOnItWritesItsTwoLinesBeforeAsking) {
     LogCapture capture;
 
     manager.NotifyShowRatePanelOpportunity(true);
+    Step();
     EXPECT_EQ(KitLines(capture), (std::vector<std::string>{kFirstLine + "True", kCounterLine}));
     for (const engine::LogEntry& e : capture.Entries()) EXPECT_EQ(e.level, engine::LogLevel::Info);
     // The package's own line about the prompt comes after the manager's two.
@@ -173,6 +189,7 @@ TEST_F(RatingManager, AFailedGameOnlyWritesTheFirstLine) {
     LogCapture capture;
 
     manager.NotifyShowRatePanelOpportunity(false);
+    Step();
     EXPECT_EQ(capture.Messages(), std::vector<std::string>{kFirstLine + "False"});
     EXPECT_EQ(Prompt().CustomEventCount(), 0);
     EXPECT_FALSE(Prompt().IsShowing());
@@ -184,10 +201,12 @@ TEST_F(RatingManager, TheFifthCompletedLevelShowsThePromptAndTheFourthDoesNot) {
         AddManager([](KivRatingManager& m) { m.m_delayAfterInitializeGameInSecond = 0; });
     for (int level = 1; level <= 4; ++level) {
         manager.NotifyShowRatePanelOpportunity(true);
+        Step();
         EXPECT_FALSE(Prompt().IsShowing()) << "level " << level;
     }
     EXPECT_EQ(Prompt().CustomEventCount(), 4);
     manager.NotifyShowRatePanelOpportunity(true);
+    Step();
     EXPECT_EQ(Prompt().CustomEventCount(), 5);
     EXPECT_TRUE(Prompt().IsShowing());
 }
@@ -195,7 +214,10 @@ TEST_F(RatingManager, TheFifthCompletedLevelShowsThePromptAndTheFourthDoesNot) {
 TEST_F(RatingManager, TheFirstMinuteAfterLaunchShowsNothingEvenAfterFiveLevels) {
     Start(false);
     KivRatingManager& manager = AddManager();
-    for (int i = 0; i < 5; ++i) manager.NotifyShowRatePanelOpportunity(true);
+    for (int i = 0; i < 5; ++i) {
+        manager.NotifyShowRatePanelOpportunity(true);
+        Step();
+    }
     EXPECT_EQ(Prompt().CustomEventCount(), 5);
     EXPECT_FALSE(Prompt().IsShowing());
     EXPECT_FALSE(Prompt().UnmetCondition().empty());
@@ -206,6 +228,7 @@ TEST_F(RatingManager, OfflineShowsNothing) {
     KivRatingManager& manager = AddManager(Immediate);
     runtime_->App().SetReachabilityOverride(engine::NetworkReachability::NotReachable);
     manager.NotifyShowRatePanelOpportunity(true);
+    Step();
     EXPECT_FALSE(Prompt().IsShowing());
     EXPECT_EQ(Prompt().CustomEventCount(), 1);
 }
@@ -244,6 +267,75 @@ TEST_F(RatingManager, DestroyingTheInstanceGivesItUp) {
     KivRatingManager& next = AddManager([](KivRatingManager& m) { m.m_title = "next"; });
     EXPECT_EQ(KivRatingManager::Instance(), &next);
     EXPECT_EQ(Prompt().Texts().title, "next");
+}
+
+TEST_F(RatingManager, TheTextsComeFromTheSelectedLanguageWhenThePromptIsAskedFor) {
+    Write("en/rating.xml", R"(<Strings>
+  <String id="rating_title">Like the game?</String>
+  <String id="rating_rate">Rate</String>
+  <String id="rating_reject">No thanks</String>
+  <String id="rating_later">Later</String>
+  <String id="rating_message">Please rate us.</String>
+</Strings>)");
+    Write("fr/rating.xml", R"(<Strings>
+  <String id="rating_title">Le jeu vous plaît ?</String>
+  <String id="rating_rate">Noter</String>
+  <String id="rating_reject">Non merci</String>
+  <String id="rating_message">Notez-nous.</String>
+</Strings>)");
+    Start(false);
+    // Created before the scene's language is selected, as in the first scene of a launch.
+    KivRatingManager& manager = AddManager([](KivRatingManager& m) {
+        Immediate(m);
+        m.m_title = "rating_title";
+        m.m_rateButtonTitle = "rating_rate";
+        m.m_rejectButtonTitle = "rating_reject";
+        m.m_postponeButtonTitle = "rating_later";
+        m.m_message = "rating_message";
+    });
+    EXPECT_EQ(Prompt().Texts().rejectButton, "No thanks");
+    kit::Localization::SetSelectedLanguageCode("fr");
+
+    manager.NotifyShowRatePanelOpportunity(true);
+    Step();
+    ASSERT_TRUE(Prompt().IsShowing());
+    const engine::RatePromptTexts& t = Prompt().Texts();
+    EXPECT_EQ(t.title, "Le jeu vous plaît ?");
+    EXPECT_EQ(t.rateButton, "Noter");
+    EXPECT_EQ(t.rejectButton, "Non merci");
+    EXPECT_EQ(t.postponeButton, "Later") << "an id French lacks falls back to English";
+    EXPECT_EQ(t.message, "Notez-nous.");
+}
+
+TEST_F(RatingManager, ThePromptWaitsUntilTheLevelCompletedScreenHasFadedIn) {
+    Start(false);
+    KivRatingManager& manager = AddManager(Immediate);
+    // The level-completed screen, inactive until the session switches to it.
+    auto screenObject = std::make_unique<engine::GameObject>("LevelCompletedScreen");
+    screenObject->SetActive(false);
+    auto& screen = screenObject->AddComponent<ui::LevelCompleted>();
+    screen.DrawTitle = false;
+    engine::GameObject& content = screenObject->CreateChild("Content");
+    screen.m_instruction = &content.AddComponent<engine::CanvasGroup>();
+    screen.m_instruction->SetAlpha(0.0f);
+    engine::GameObject& screenRoot = runtime_->GetWorld().Adopt(std::move(screenObject));
+
+    // The completion is reported first, then the session shows its screen.
+    manager.NotifyShowRatePanelOpportunity(true);
+    screenRoot.SetActive(true);
+    EXPECT_EQ(Prompt().CustomEventCount(), 1) << "counted at the completion";
+    const double reveal = screen.DelayAppear + screen.m_durationFade;
+    double shownAt = -1;
+    for (double t = 0; t < reveal + 0.5 && shownAt < 0; t += 1.0 / 60) {
+        Step();
+        if (Prompt().IsShowing()) {
+            shownAt = t;
+            EXPECT_TRUE(screen.InstructionIsShown()) << "not over the screen's fade";
+        }
+    }
+    EXPECT_GE(shownAt, reveal - 2.0 / 60);
+    EXPECT_LE(shownAt, reveal + 3.0 / 60);
+    EXPECT_FALSE(manager.ShowPending());
 }
 
 }  // namespace

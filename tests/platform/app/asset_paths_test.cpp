@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 namespace {
 
 TEST(AssetPaths, LookBesideTheExecutableThenInTheInstalledDataFolder) {
@@ -17,6 +19,21 @@ TEST(AssetPaths, TheTestBinaryFindsTheBuildTreeAssets) {
     const std::filesystem::path root = engine::FindAssetsRoot();
     EXPECT_EQ(root, engine::ExecutableFolder() / "assets");
     EXPECT_TRUE(std::filesystem::exists(root / "scenes" / "KitDemo.json")) << root;
+}
+
+TEST(AssetPaths, WithoutAssetsTheProblemNamesEveryFolderSearched) {
+    testing_support::TempDir dir("assets");
+    const std::filesystem::path bin = dir.Path() / "bin";
+    std::filesystem::create_directories(bin);
+    auto problem = engine::MissingAssetsProblem(bin);
+    ASSERT_TRUE(problem.has_value());
+    for (const auto& folder : engine::AssetFolderCandidates(bin))
+        EXPECT_NE(problem->find(folder.string()), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("scenes/ or resources/"), std::string::npos) << *problem;
+
+    // An installed copy: the assets are in share/crowdrunner beside bin/.
+    std::filesystem::create_directories(dir.Path() / "share" / "crowdrunner" / "scenes");
+    EXPECT_EQ(engine::MissingAssetsProblem(bin), std::nullopt);
 }
 
 }  // namespace

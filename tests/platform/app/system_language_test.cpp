@@ -1,7 +1,11 @@
-// System languages: the language of a locale text, and which locale variable decides.
+// System languages: the language of a locale text, which locale variable decides, and the
+// user's languages in their order of preference.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/app/system_language.h"
@@ -80,6 +84,72 @@ INSTANTIATE_TEST_SUITE_P(
                       PrecedenceCase{"fr", "C.UTF-8", nullptr, "de_DE", "C.UTF-8"},
                       PrecedenceCase{"fr", nullptr, nullptr, "POSIX", "POSIX"}));
 
+struct PreferenceCase {
+    const char* language;
+    const char* lcAll;
+    const char* lang;
+    std::vector<SystemLanguage> expected;
+};
+
+class PreferredLanguages : public ::testing::TestWithParam<PreferenceCase> {};
+
+TEST_P(PreferredLanguages, TheListsKnownLanguagesInOrderThenTheLocales) {
+    const PreferenceCase& c = GetParam();
+    EXPECT_EQ(engine::PreferredLanguages(c.language, c.lcAll, nullptr, c.lang), c.expected);
+    EXPECT_EQ(engine::PreferredLanguages(c.language, c.lcAll, nullptr, c.lang).front(),
+              engine::SystemLanguageOfLocale(
+                  engine::MessagesLocale(c.language, c.lcAll, nullptr, c.lang)))
+        << "the first is the language of the messages locale";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferredLanguages,
+    ::testing::Values(
+        PreferenceCase{
+            "de:fr", nullptr, "fr_FR.UTF-8", {SystemLanguage::German, SystemLanguage::French}},
+        PreferenceCase{"eo:de_AT:fr:de",
+                       nullptr,
+                       "it_IT",
+                       {SystemLanguage::German, SystemLanguage::French, SystemLanguage::Italian}},
+        PreferenceCase{"de:fr",
+                       "es_ES",
+                       "it_IT",
+                       {SystemLanguage::German, SystemLanguage::French, SystemLanguage::Spanish}},
+        PreferenceCase{nullptr, nullptr, "pt_BR", {SystemLanguage::Portuguese}},
+        PreferenceCase{nullptr, nullptr, nullptr, {SystemLanguage::English}},
+        // The list is ignored under the C locale.
+        PreferenceCase{"de:fr", nullptr, "C.UTF-8", {SystemLanguage::English}},
+        PreferenceCase{"eo", nullptr, "eo", {SystemLanguage::Unknown}},
+        PreferenceCase{"de", nullptr, "eo", {SystemLanguage::German}}));
+
+// The variables of the process, as the application reads them when it is created.
+TEST(SystemLanguage, TheApplicationReadsTheWholeListFromTheEnvironment) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        ::unsetenv(name);
+    }
+    ::setenv("LANGUAGE", "de:fr", 1);
+    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    {
+        engine::Application app;
+        EXPECT_EQ(app.SystemLanguages(),
+                  (std::vector<SystemLanguage>{SystemLanguage::German, SystemLanguage::French}));
+        EXPECT_EQ(app.SystemLanguage(), SystemLanguage::German);
+    }
+    for (const Saved& s : saved) {
+        if (s.value)
+            ::setenv(s.name, s.value->c_str(), 1);
+        else
+            ::unsetenv(s.name);
+    }
+}
+
 TEST(SystemLanguage, TheCodeFollowsTheSameVariables) {
     EXPECT_EQ(engine::Application::LanguageFromLocale("fr:en", nullptr, nullptr, "de_DE"), "fr");
     EXPECT_EQ(engine::Application::LanguageFromLocale("fr", nullptr, nullptr, "C"), "en");
@@ -97,6 +167,11 @@ TEST(SystemLanguage, TheApplicationAnswerCanBeReplaced) {
     engine::Application app;
     app.SetSystemLanguage(SystemLanguage::French);
     EXPECT_EQ(app.SystemLanguage(), SystemLanguage::French);
+    EXPECT_EQ(app.SystemLanguages(), std::vector<SystemLanguage>{SystemLanguage::French});
+    app.SetSystemLanguages({SystemLanguage::German, SystemLanguage::French});
+    EXPECT_EQ(app.SystemLanguage(), SystemLanguage::German);
+    app.SetSystemLanguages({});
+    EXPECT_EQ(app.SystemLanguage(), SystemLanguage::English);
 }
 
 }  // namespace system_language_test

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "support/file_permissions.h"
 #include "support/files.h"
 
 namespace {
@@ -112,6 +113,32 @@ TEST(DataFolderLock, AHolderThatDiesWithoutCleaningUpLeavesTheFolderFree) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(ClaimDataFolder(dir.Path()).outcome, DataFolderOutcome::Held);
+}
+
+// A read-only folder that an earlier run left its lock file in is still held by one game at a
+// time; a read-only folder without one cannot be held, and play goes on.
+TEST(DataFolderLock, AReadOnlyFolderWithItsLockFileIsStillHeldByOneGame) {
+    testing_support::TempDir dir("data-folder");
+    const fs::path folder = dir.Path() / "data";
+    const fs::path empty = dir.Path() / "empty";
+    fs::create_directories(empty);
+    ASSERT_EQ(ClaimDataFolder(folder).outcome, DataFolderOutcome::Held);
+    const std::string holder = testing_support::ReadFile(folder / "running.lock");
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    fs::permissions(folder / "running.lock", fs::perms::owner_read);
+    fs::permissions(folder, readOnly);
+    fs::permissions(empty, readOnly);
+    {
+        testing_support::ObeyFileModes obey;
+        engine::DataFolderClaim first = ClaimDataFolder(folder);
+        EXPECT_EQ(first.outcome, DataFolderOutcome::Held) << first.message;
+        engine::DataFolderClaim second = ClaimDataFolder(folder);
+        EXPECT_EQ(second.outcome, DataFolderOutcome::InUse) << second.message;
+        EXPECT_EQ(ClaimDataFolder(empty).outcome, DataFolderOutcome::CannotLock);
+    }
+    EXPECT_EQ(testing_support::ReadFile(folder / "running.lock"), holder);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(empty, fs::perms::owner_all);
 }
 
 TEST(DataFolderLock, PathsThatCannotBeFoldersAreToldAndLeftAlone) {

@@ -150,3 +150,53 @@ TEST(InputLayers, AReleaseAndANewTakenPressInOneFrameGiveTheGameOnlyItsRelease) 
 }
 
 }  // namespace
+
+TEST(InputFeeding, EveryFeedingCallIsObservedInOrderAndFeedingThemAgainReadsTheSame) {
+    using engine::InputEvent;
+    using engine::KeyCode;
+    Input live;
+    std::vector<InputEvent> seen;
+    live.SetFeedObserver([&](const InputEvent& e) { seen.push_back(e); });
+    // Two frames of a front end: a move and a click within one frame, then a key, text, a
+    // resize and a press that stays down.
+    std::vector<std::vector<InputEvent>> frames(2);
+    live.PointerMove({5.0f, 6.0f});
+    live.PointerDown({7.0f, 8.0f});
+    live.PointerUp({7.5f, 8.5f});
+    live.KeyDown(KeyCode::Space);
+    frames[0] = seen;
+    live.EndFrame();
+    seen.clear();
+    live.KeyUp(KeyCode::Space);
+    live.TextInput("12");
+    live.SetScreenSize(640, 480);
+    live.PointerDown({1.0f, 2.0f});
+    frames[1] = seen;
+    ASSERT_EQ(frames[0].size(), 4u);
+    EXPECT_EQ(frames[0][1].kind, InputEvent::Kind::PointerDown);
+    EXPECT_EQ(frames[0][2].position, glm::vec2(7.5f, 8.5f));
+    ASSERT_EQ(frames[1].size(), 4u);
+    EXPECT_EQ(frames[1][1].text, "12");
+    EXPECT_EQ(frames[1][2].width, 640);
+
+    Input again;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (const InputEvent& e : frames[f]) again.Feed(e);
+        if (f == 0) {
+            EXPECT_EQ(Show(Read(again, PointerLayer::Game)), "down=1 held=0 up=1");
+            EXPECT_TRUE(again.GetKeyDown(KeyCode::Space));
+            again.EndFrame();
+        }
+    }
+    EXPECT_EQ(Show(Read(again, PointerLayer::Game)), Show(Read(live, PointerLayer::Game)));
+    EXPECT_EQ(again.MousePosition(), live.MousePosition());
+    EXPECT_EQ(again.InputString(), "12");
+    EXPECT_TRUE(again.GetKeyUp(KeyCode::Space));
+    EXPECT_EQ(again.ScreenWidth(), 640);
+
+    // With the observer gone, feeding goes on unobserved.
+    live.SetFeedObserver({});
+    live.PointerMove({0.0f, 0.0f});
+    EXPECT_EQ(frames[1].size(), 4u);
+    EXPECT_EQ(seen.size(), 4u);
+}

@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
+#include "support/file_permissions.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -462,3 +463,79 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "integrity check failed"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A data folder that cannot be written (a read-only folder or mount, a copied install): the
+// stored values are read and used, one error says that nothing new is kept, and the file is
+// left exactly as it was.
+// (A killed run's WAL that is itself writable keeps the store writable, folder or not.)
+struct ReadOnlyCase {
+    const char* name;
+    bool killed;        // the last run ended without closing the store (its WAL is left)
+    bool fileReadOnly;  // the file itself is read-only too
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class SqliteReadOnlyFolder : public TempFolder, public ::testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    void TearDown() override {
+        fs::permissions(folder_, fs::perms::owner_all);
+        TempFolder::TearDown();
+    }
+};
+
+TEST_P(SqliteReadOnlyFolder, TheStoredValuesAreReadAndOneErrorSaysNothingNewIsKept) {
+    const fs::path data = folder_ / "data";
+    const fs::path file = data / "preferences.sqlite";
+    if (GetParam().killed) {
+        EXPECT_EXIT(
+            {
+                auto s = engine::OpenPreferenceStore(file);
+                s->SetInt("KivGame_Level", 6);
+                s->SetString("SelectedLanguageCode", "fr");
+                std::_Exit(0);  // no close, no checkpoint: the values are in the WAL
+            },
+            ::testing::ExitedWithCode(0), "");
+        ASSERT_TRUE(fs::exists(fs::path(file.string() + "-wal")));
+    } else {
+        auto s = engine::OpenPreferenceStore(file);
+        s->SetInt("KivGame_Level", 6);
+        s->SetString("SelectedLanguageCode", "fr");
+    }
+    if (GetParam().fileReadOnly)
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<fs::path> before = FilesStartingWith(data, "");
+    const std::string bytes = ReadFile(file);
+
+    {
+        testing_support::ObeyFileModes obey;
+        LogCapture log;
+        auto s = engine::OpenPreferenceStore(file);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetInt("KivGame_Level"), 6) << "the stored level plays";
+        EXPECT_EQ(s->GetString("SelectedLanguageCode"), "fr");
+        s->SetInt("KivGame_Level", 7);
+        EXPECT_EQ(s->GetInt("KivGame_Level"), 7) << "play goes on in memory";
+        const std::vector<std::string> errors = log.Messages(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << (errors.size() < 2 ? "" : errors[1]);
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("will not persist"), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find("unusable"), std::string::npos) << errors[0];
+    }
+    EXPECT_EQ(FilesStartingWith(data, ""), before) << "nothing moved aside or made";
+    EXPECT_EQ(ReadFile(file), bytes);
+
+    // Writable again, the store holds what it held.
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    LogCapture log;
+    auto s = engine::OpenPreferenceStore(file);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+    EXPECT_EQ(s->GetInt("KivGame_Level"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteReadOnlyFolder,
+                         ::testing::Values(ReadOnlyCase{"ClosedStore", false, false},
+                                           ReadOnlyCase{"ClosedReadOnlyFile", false, true},
+                                           ReadOnlyCase{"KilledRunReadOnlyFile", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -288,3 +288,75 @@ TEST(SceneNesting, AChainOfTemplatesIsHeldToTheObjectDepthLimit) {
     auto shorter = assets.Write("scenes/shorter.json", R"({"objects": [{"template": "T2"}]})");
     EXPECT_EQ(LoadProblem(assets, shorter), "no error");
 }
+
+namespace {
+
+// Templates that fan out: T0 to T16 each hold two instances of the next, and each object
+// carries a Mover. T0 makes 2^18 - 1 = 262,143 objects, T1 131,071, T2 65,535.
+void WriteFanOut(const TempAssets& assets) {
+    constexpr int kLast = 17;
+    for (int i = 0; i < kLast; ++i) {
+        const std::string next = "T" + std::to_string(i + 1);
+        assets.Write("templates/T" + std::to_string(i) + ".json",
+                     R"({"name": "N", "components": [{"type": "Mover"}], "children": [)"
+                     R"({"template": ")" +
+                         next + R"("}, {"template": ")" + next + R"("}]})");
+    }
+    assets.Write("templates/T" + std::to_string(kLast) + ".json",
+                 R"({"name": "Leaf", "components": [{"type": "Mover"}]})");
+}
+
+}  // namespace
+
+TEST(SceneObjectBound, TemplatesThatFanOutPastTheBoundFailBeforeBuildingAnything) {
+    TempAssets assets;
+    WriteFanOut(assets);
+    auto file =
+        assets.Write("scenes/fan.json", R"({"objects": [{"name": "Before"}, {"template": "T0"}]})");
+    const long made = Mover::Made();
+    EXPECT_EQ(LoadProblem(assets, file),
+              "scenes/fan.json: /objects/1/template: the template \"T0\" makes more than 200000 "
+              "objects, the most that one load may make");
+    EXPECT_EQ(Mover::Made(), made) << "nothing of the tree was built";
+    EXPECT_EQ(Mover::Live(), 0);
+
+    // The same template built on its own (an instance made at run time, a check of the file).
+    engine::ComponentRegistry registry;
+    serial_test::RegisterTestComponents(registry);
+    try {
+        engine::LoadTemplateFile("T0", registry, assets.Templates());
+        ADD_FAILURE() << "T0 built";
+    } catch (const engine::SceneLoadError& e) {
+        EXPECT_STREQ(e.what(),
+                     "templates/T0.json: the template \"T0\" makes more than 200000 objects, the "
+                     "most that one load may make");
+    }
+    EXPECT_EQ(Mover::Made(), made);
+}
+
+TEST(SceneObjectBound, TheObjectsOfEveryInstanceCountTogether) {
+    TempAssets assets;
+    WriteFanOut(assets);
+    // Three instances of T2 fit (196,605 objects); a fourth would not.
+    auto file =
+        assets.Write("scenes/many.json",
+                     R"({"objects": [{"template": "T2"}, {"template": "T2"}, )"
+                     R"({"template": "T2"}, {"name": "Box", "children": [{"template": "T2"}]}]})");
+    EXPECT_EQ(LoadProblem(assets, file),
+              "scenes/many.json: /objects/3/children/0/template: the template \"T2\" makes 65535 "
+              "objects; with the 196606 made before it, that is more than the 200000 that one "
+              "load may make");
+    EXPECT_EQ(Mover::Live(), 0);
+}
+
+TEST(SceneObjectBound, TreesWithinTheBoundLoad) {
+    TempAssets assets;
+    WriteFanOut(assets);
+    engine::ComponentRegistry registry;
+    serial_test::RegisterTestComponents(registry);
+    auto file = assets.Write("scenes/fan.json", R"({"objects": [{"template": "T7"}]})");
+    const long made = Mover::Made();
+    auto roots = engine::LoadSceneFile(file, registry, assets.Templates());
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(Mover::Made() - made, 2047);
+}

@@ -38,12 +38,20 @@ class Mover : public engine::Component {
 public:
     static constexpr int kExecutionOrder = -100;
 
-    Mover() { ++Live(); }
+    Mover() {
+        ++Live();
+        ++Made();
+    }
     ~Mover() override { --Live(); }
     // Movers currently in existence, to show that failed loads leave none behind.
     static int& Live() {
         static int live = 0;
         return live;
+    }
+    // Movers ever made, to show that a load refused nothing before it built anything.
+    static long& Made() {
+        static long made = 0;
+        return made;
     }
 
     float speed = 1.0f;

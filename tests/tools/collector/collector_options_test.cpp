@@ -26,9 +26,17 @@ TEST(CollectorOptions, DefaultsNeedOnlyTheCertificateAndKey) {
 }
 
 TEST(CollectorOptions, ReadsEveryOption) {
-    const ParsedOptions parsed = ParseCollectorOptions(
-        {"--cert", "c.pem", "--key", "k.pem", "--host", "::1", "--port", "0", "--store", "s.jsonl",
-         "--path", "/collect", "--fail-first", "3", "--fail-status", "503", "--delay-ms", "1500"});
+    const ParsedOptions parsed = ParseCollectorOptions({"--cert",         "c.pem",
+                                                        "--key",          "k.pem",
+                                                        "--host",         "::1",
+                                                        "--port",         "0",
+                                                        "--store",        "s.jsonl",
+                                                        "--path",         "/collect",
+                                                        "--fail-first",   "3",
+                                                        "--fail-status",  "503",
+                                                        "--delay-ms",     "1500",
+                                                        "--allow-origin", "http://127.0.0.1:8080",
+                                                        "--allow-origin", "https://game.example"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const CollectorOptions& o = *parsed.options;
     EXPECT_EQ(o.host, "::1");
@@ -38,6 +46,8 @@ TEST(CollectorOptions, ReadsEveryOption) {
     EXPECT_EQ(o.failFirst, 3u);
     EXPECT_EQ(o.failStatus, 503);
     EXPECT_EQ(o.delayMs, 1500u);
+    EXPECT_EQ(o.allowedOrigins,
+              (std::vector<std::string>{"http://127.0.0.1:8080", "https://game.example"}));
 }
 
 TEST(CollectorOptions, HelpNeedsNothingElse) {
@@ -67,6 +77,8 @@ TEST(CollectorOptions, BadCommandLinesNameTheProblem) {
         {Valid({"--fail-status", "200"}), "--fail-status"},
         {Valid({"--fail-status", "600"}), "--fail-status"},
         {Valid({"--delay-ms", "10001"}), "--delay-ms"},
+        {Valid({"--allow-origin", "127.0.0.1:8080"}), "--allow-origin"},
+        {Valid({"--allow-origin", "http://127.0.0.1:8080/page"}), "--allow-origin"},
         {Valid({"--verbose", "1"}), "unknown option"},
         {Valid({"stray"}), "unexpected argument"},
     };

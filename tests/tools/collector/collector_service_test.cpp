@@ -106,6 +106,28 @@ TEST_F(CollectorServiceTest, EachAcceptedEventAppendsItsOwnLine) {
     EXPECT_EQ(nlohmann::json::parse(lines[1])["event"]["n"], 2);
 }
 
+TEST_F(CollectorServiceTest, ARepeatedEventIdIsAnsweredOkStoredOnceAndCounted) {
+    const std::string a = R"([{"event_id":"0f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f4a90","n":1}])";
+    const std::string b = R"([{"event_id":"1f8e4c2a-9b1d-4e7f-a3c5-6d2b8e1f4a90","n":2}])";
+    const std::string noId = R"([{"n":3}])";
+    for (const std::string& body : {a, b, a, noId, noId, a})
+        EXPECT_EQ(service_.Handle(EventPost(body)).status, 200) << body;
+    EXPECT_EQ(StoredLines().size(), 4u) << "a and b once, the event without an id twice";
+    const CollectorCounts counts = service_.Counts();
+    EXPECT_EQ(counts.received, 6u);
+    EXPECT_EQ(counts.accepted, 4u);
+    EXPECT_EQ(counts.duplicates, 2u);
+    EXPECT_EQ(service_.StatsJson()["duplicates"], 2);
+
+    // A collector started again on the same store knows the ids stored before.
+    CollectorService restarted(
+        kPath, std::make_unique<CollectorStore>(storeFile_), [](milliseconds) {},
+        [] { return kNowMs; });
+    EXPECT_EQ(restarted.Handle(EventPost(b)).status, 200);
+    EXPECT_EQ(restarted.Counts().duplicates, 1u);
+    EXPECT_EQ(StoredLines().size(), 4u);
+}
+
 TEST_F(CollectorServiceTest, BadBodyAnswers400WithTheReasonAndStoresNothing) {
     const CollectorReply reply = service_.Handle(EventPost("[" + kEvent + "," + kEvent + "]"));
     EXPECT_EQ(reply.status, 400);

@@ -22,14 +22,15 @@ constexpr const char* kFullMenuTemplate = R"({
   "components": [{
     "type": "KVTDebuggerBehavior", "m_fpsTemplate": "Fps", "m_textFieldLevel": "field",
     "m_buttonSwitchLevel": "switch", "m_buttonResetGame": "reset", "m_enableFPS": "fps",
-    "m_closeButton": "close"
+    "m_closeButton": "close", "m_levelRefused": "refused"
   }],
   "children": [
     {"id": "field", "name": "Field", "components": [{"type": "InputField"}]},
     {"id": "switch", "name": "Switch", "components": [{"type": "Button"}]},
     {"id": "reset", "name": "Reset", "components": [{"type": "Button"}]},
     {"id": "fps", "name": "Fps", "components": [{"type": "Button"}]},
-    {"id": "close", "name": "Close", "components": [{"type": "Button"}]}
+    {"id": "close", "name": "Close", "components": [{"type": "Button"}]},
+    {"id": "refused", "name": "Refused", "components": [{"type": "Text", "text": "Refused"}]}
   ]
 })";
 constexpr const char* kFpsLabelTemplate =
@@ -67,20 +68,20 @@ TEST_F(DebugMenuTest, TheLevelFieldShowsTheLevelNumberThePlayerSees) {
     EXPECT_EQ(Field(menu).ContentType(), engine::InputContentType::IntegerNumber);
 }
 
-TEST_F(DebugMenuTest, SwitchLevelStoresTheTypedLevelOrKeepsTheLastWholeNumber) {
+TEST_F(DebugMenuTest, SwitchLevelStoresTheTypedLevelOrSaysOnTheMenuThatItIsRefused) {
     struct Case {
         const char* typed;  // nullptr: the field left untouched
         int storedAfter;    // 0-based level after SwitchLevel
-        bool reloads;
+        bool loads;         // false: refused, on the menu and in the log
     };
     // The stored level is 2, so the field starts at "3".
     const Case cases[] = {
         {nullptr, 2, true},  // confirming the untouched field keeps the level
-        {"5", 4, true},     {"1", 0, true},   {"12", 11, true},
-        {"", 2, true},  // not a whole number: the previous value stays
-        {"-", 2, true},     {"abc", 2, true}, {"4.5", 2, true},
-        {" 4", 2, true},    {"+4", 2, true},  {"99999999999", 2, true},  // out of range
-        {"0", 2, false},  // below the first level: refused
+        {"5", 4, true},     {"1", 0, true},    {"12", 11, true},
+        {"", 2, false},  // not a whole number
+        {"-", 2, false},    {"abc", 2, false}, {"4.5", 2, false},
+        {" 4", 2, false},   {"+4", 2, false},  {"99999999999", 2, false},  // out of range
+        {"0", 2, false},                                                   // below the first level
         {"-3", 2, false},
     };
     for (const Case& c : cases) {
@@ -88,13 +89,29 @@ TEST_F(DebugMenuTest, SwitchLevelStoresTheTypedLevelOrKeepsTheLastWholeNumber) {
         Start({});
         Session().level = 2;
         auto& menu = Open();
+        EXPECT_FALSE(menu.LevelRefusedShown()) << "hidden when the menu opens";
         if (c.typed) menu.NewLevelWrite(c.typed);
         log.Clear();
         menu.m_buttonSwitchLevel->Click();
         EXPECT_EQ(Session().level, c.storedAfter);
-        EXPECT_EQ(Session().reloads, c.reloads ? 1 : 0);
-        EXPECT_EQ(log.Messages(engine::LogLevel::Error).size(), c.reloads ? 0u : 1u);
+        EXPECT_EQ(Session().reloads, c.loads ? 1 : 0);
+        EXPECT_EQ(log.Messages(engine::LogLevel::Error).size(), c.loads ? 0u : 1u);
+        EXPECT_EQ(menu.LevelRefusedShown(), !c.loads);
     }
+}
+
+TEST_F(DebugMenuTest, TheRefusalStaysOnTheMenuUntilTheFieldIsEdited) {
+    auto& menu = Open();
+    Field(menu).SetText("0");
+    menu.m_buttonSwitchLevel->Click();
+    ASSERT_TRUE(menu.LevelRefusedShown());
+    Frame();
+    EXPECT_TRUE(menu.LevelRefusedShown());
+    Field(menu).SetText("2");
+    EXPECT_FALSE(menu.LevelRefusedShown());
+    menu.m_buttonSwitchLevel->Click();
+    EXPECT_EQ(Session().level, 1);
+    EXPECT_FALSE(menu.LevelRefusedShown());
 }
 
 TEST_F(DebugMenuTest, TheFieldFollowsEveryWholeNumberTyped) {
