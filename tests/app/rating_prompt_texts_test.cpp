@@ -36,7 +36,6 @@ TEST(ShippedRatingPrompt, ItsTextsAreInTheGamesLanguageWithAWayToDecline) {
     };
     for (const PromptCase& c : cases) {
         SCOPED_TRACE(c.scene);
-        kit::Localization::Reset();
         engine::LogCapture log;
         std::unique_ptr<app::GameSetup> setup =
             app::GameSetup::Start(app::Options{}, app::GamePurpose::Report);
@@ -62,7 +61,6 @@ TEST(ShippedRatingPrompt, ItsTextsAreInTheGamesLanguageWithAWayToDecline) {
         EXPECT_EQ(prompt.Texts().postponeButton, c.later);
         runtime.Shutdown();
     }
-    kit::Localization::Reset();
 }
 
 }  // namespace

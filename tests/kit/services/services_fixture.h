@@ -26,20 +26,13 @@ namespace services_test {
 
 class ServicesTest : public ::testing::Test {
 protected:
-    ServicesTest() {
-        kit::Localization::Reset();
-        Launch();
-    }
-    ~ServicesTest() override {
-        runtime.reset();
-        kit::Localization::Reset();
-    }
+    ServicesTest() { Launch(); }
+    ~ServicesTest() override { runtime.reset(); }
 
     // Ends the running runtime (if any) and starts a new one on the same folders, with the
-    // device in `language`: the next launch of the game, with a fresh process state.
+    // device in `language`: the next launch of the game.
     engine::Runtime& Launch(engine::SystemLanguage language = engine::SystemLanguage::English) {
         runtime.reset();
-        kit::Localization::Reset();
         engine::RuntimeOptions options;
         options.assetsDir = assets.Resources();
         options.dataDir = assets.Root() / "data";

@@ -42,7 +42,6 @@ const std::string kCounterLine =
 class RatingManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::Localization::Reset();
         static std::atomic<int> counter{0};
         dir_ = fs::temp_directory_path() /
                ("h4_kit_rating_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -50,7 +49,6 @@ protected:
     }
     void TearDown() override {
         runtime_.reset();
-        kit::Localization::Reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
