@@ -38,8 +38,6 @@ public:
 
     // The context members in their order, the nested texts and the creation timestamp.
     AnalyticsMap Values() const;
-    const std::optional<std::string>& DataJson() const { return _jsonData; }
-    const std::optional<std::string>& CustomVariablesJson() const { return _customVariablesData; }
     std::string EventEmitDate() const { return _eventEmitDate.Text(); }
 
     // The members that stay the same from one record to the next until the user, the locale

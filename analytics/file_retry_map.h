@@ -76,8 +76,6 @@ public:
 
 private:
     static std::string Key(std::string_view fileName);
-    void WaitForRetry(const std::string& fileName, FileProcessInfo& info,
-                      AnalyticsClock::Elapsed::time_point now);
 
     mutable std::mutex mutex_;
     // Key FILE_PREFIX + file name.

@@ -1,6 +1,7 @@
 // The user identifier and the JSON object texts of analytics maps.
 #include "analytics/kiv_tools.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -30,7 +31,7 @@ std::string PlainText(const AnalyticsValue& value) {
                 return json::IntegerText(v);
             } else {
                 if (auto text = json::NumberText(v)) return *text;
-                if (v != v) return "NaN";
+                if (std::isnan(v)) return "NaN";
                 return v > 0 ? "Infinity" : "-Infinity";
             }
         },

@@ -65,10 +65,10 @@ std::vector<std::unique_ptr<engine::GameObject>> LoadGameScene(
 }
 
 void RegisterBuiltInScenes(engine::Runtime& runtime, std::filesystem::path assetsRoot,
-                           SceneLoadFailureHandler onFailure) {
+                           const SceneLoadFailureHandler& onFailure) {
     if (assetsRoot.empty()) assetsRoot = engine::FindAssetsRoot();
     const engine::ComponentRegistry* registry = &runtime.Components();
-    auto builder = [assetsRoot, registry, onFailure](std::string name) {
+    auto builder = [assetsRoot, registry, onFailure](const std::string& name) {
         return [assetsRoot, registry, onFailure, name] {
             try {
                 return LoadGameScene(assetsRoot, name, *registry);

@@ -29,7 +29,7 @@ using SceneLoadFailureHandler = std::function<void(const std::string& scene)>;
 // named scenes beside it, read from `assetsRoot` (default: the game's assets folder). Every
 // load reads its file again and checks the level content (see LoadGameScene).
 void RegisterBuiltInScenes(engine::Runtime& runtime, std::filesystem::path assetsRoot = {},
-                           SceneLoadFailureHandler onFailure = {});
+                           const SceneLoadFailureHandler& onFailure = {});
 
 // Builds a scene file for the game: the file itself (a problem throws SceneLoadError naming
 // the file and the place) and then the checks of the level content, whose first problem

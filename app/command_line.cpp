@@ -35,6 +35,9 @@ std::string UsageText() {
                       always verified); a missing or unreadable file is refused at start
   --screenshot PATH   (window) write the last frame as a PNG when the run ends; the window
                       then runs on the fixed 1/60 s step as fast as it can draw
+  --render-scale S    (window) draw the 3D scene at S times the screen's size (0.25 to 1) and
+                      scale it up under the 2D layer, which keeps the full size; default: the
+                      device quality tier's choice (1 on a high-end device)
   --report-levels     play every level scene of the build (only NAME with --scene) from a
                       fresh state, never the stored progress, each with the --input script
                       (default: pointer held from 0.5 s) until the level ends or --seconds
@@ -230,6 +233,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
             o.screenshot = v;
+        } else if (a == "--render-scale") {
+            if (!value(v)) return fail("--render-scale needs a value");
+            std::size_t used = 0;
+            double scale = 0;
+            try {
+                scale = std::stod(v, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != v.size() || !(scale >= 0.25 && scale <= 1.0))
+                return fail("--render-scale: '" + v + "' is not a scale from 0.25 to 1");
+            o.renderScale = static_cast<float>(scale);
         } else if (a == "--ca-file") {
             if (!value(v) || v.empty()) return fail("--ca-file needs a file");
             if (auto problem = CaFileProblem(v)) return fail("--ca-file: " + *problem);

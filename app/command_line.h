@@ -26,6 +26,9 @@ struct Options {
     std::string caFile;
     // Window runs: write the last frame here as a PNG; the window then runs on the fixed step.
     std::string screenshot;
+    // Window runs: the share of the screen's size the 3D scene is drawn at (0.25 to 1), fixed
+    // over the quality tier's choice; nothing: the tier's.
+    std::optional<float> renderScale;
     bool help = false;
     // Play every level scene of the build (or only --scene) from a fresh state and print one
     // JSON line per level.

@@ -51,9 +51,6 @@ public:
     // Loads the first scene: --scene, else build index 0. False, with an error line, when it
     // cannot be loaded.
     bool Boot(const Options& options);
-    // The first scene that could not be built during the run, or empty. The game stops on it
-    // rather than play on a broken level.
-    const std::string& FailedScene() const { return failedScene_; }
     // After a frame: when a scene could not be built, says so, shuts the runtime down and
     // returns true (the run ends with a failure).
     bool StopOnFailedScene();
@@ -65,7 +62,7 @@ private:
     // goes first.
     std::filesystem::path throwAwayFolder_;
     std::optional<engine::DataFolderLock> folderLock_;
-    std::string failedScene_;
+    std::string failedScene_;  // the first scene that could not be built, or empty
     std::unique_ptr<engine::Runtime> runtime_;
 };
 

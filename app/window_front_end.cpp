@@ -92,6 +92,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     engine::Log::Info("window: " + window.GlDescription());
 
     engine::Input& input = runtime.GetInput();
+    runtime.App().SetRenderScaleOverride(options.renderScale);
     if (!setup->Boot(options)) return 1;
 
     InputPlayer player(options.input, 0.0);
@@ -120,6 +121,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         // without slowing it; the pictured frame is drawn at the end.
         const double drawStart = engine::Window::Seconds();
         if (!fixedStep || drawStart - lastShown >= kScreenshotShowInterval) {
+            view->SetRenderScale(runtime.App().RenderScale());
             view->Draw(runtime, static_cast<float>(dt), HapticPulseHook(runtime));
             window.Present(view->Target());
             lastShown = engine::Window::Seconds();
@@ -140,7 +142,10 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
     int exitCode = 0;
     if (!options.screenshot.empty()) {
         // The last frame, or the scene as loaded when the run ended before its first frame.
-        if (drawnFrame != frames) view->Draw(runtime, static_cast<float>(kFixedStep));
+        if (drawnFrame != frames) {
+            view->SetRenderScale(runtime.App().RenderScale());
+            view->Draw(runtime, static_cast<float>(kFixedStep));
+        }
         std::string error = view->Target().WritePng(options.screenshot);
         if (!error.empty()) {
             errorOut << "crowdrunner: --screenshot: " << error << std::endl;

@@ -5,15 +5,27 @@
 // the frame time grows with objects (linear growth: 1,000 / 300 gives at most about 3.3).
 //
 // The same whole frame on the shipped first level (its screens, road, pickups, car, finish and
-// collector) with its crowd made up to 100, 300 or 1,000 members, running and stopping: the
-// level frames are compared with the 300-member level in the same run. At 60 frames per
-// second a frame has 16.7 ms.
+// collector) with its crowd made up to 100, 300, 1,000 or 10,000 members, running and
+// stopping: the 1,000-member level is compared with the 300-member one and the 10,000-member
+// level (its extra members in rows behind the camera, so that as many are in view as with
+// 1,000) with the 1,000-member one, in the same run. At 60 frames per second a frame has
+// 16.7 ms. Each level frame is split into its steps, reported as medians over the frames in
+// milliseconds: step_ms (the runtime's step), submit_ms (the 3D scene's draw calls, which on
+// Mesa's software renderer include its vertex work), raster_ui_ms (the scene scaled up when
+// drawn smaller, the 2D layer, and waiting for the driver to finish the picture) and
+// present_ms (showing it in the window and waiting for that); frame_ms is their sum. The
+// "_Scale" cases draw the 3D scene at a render scale below 1. "BM_Level1WindowCulled..." compare
+// the renderer as it is with its baseline drawing every object at the finest level (no test
+// against the view, no levels of detail), in the same run.
 // The window is SDL's offscreen one unless a display is set (run under xvfb-run for X11).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/game_setup.h"
@@ -137,16 +149,29 @@ void BM_WindowFrame1000_Baseline(benchmark::State& state) { WindowFrame(state, 3
 void BM_WindowFrame3000(benchmark::State& state) { WindowFrame(state, 3000); }
 void BM_WindowFrame3000_Baseline(benchmark::State& state) { WindowFrame(state, 300); }
 
+// The median of `values` (reordered).
+double Median(std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
 // types in turn, the session started with a press, then two seconds of play so that the new
-// members have reached their slots.
-void LevelWindowFrame(benchmark::State& state, int members) {
+// members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
+// every object at the finest level.
+void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
+                      bool cull = true) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
         auto setup = app::GameSetup::Start(app::Options{}, app::GamePurpose::Report);
         engine::Runtime& rt = setup->Runtime();
         engine::GameView view(window.ContentSize(), {}, rt.Resources().Root());
+        view.SetRenderScale(renderScale);
+        view.Scene().SetCulling(cull);
+        view.Scene().SetLevelsOfDetail(cull);
         if (!rt.Boot("Level1")) {
             state.SkipWithError("Level1 cannot be loaded");
             return;
@@ -164,21 +189,44 @@ void LevelWindowFrame(benchmark::State& state, int members) {
         engine::Input& input = rt.GetInput();
         const glm::vec2 finger(540.0f, 420.0f);
         long frame = 0;
+        bool timing = false;
+        // Milliseconds of each step of each timed frame: step, submit, raster + UI, present.
+        std::array<std::vector<double>, 4> split;
+        std::vector<double> totals;
         // Held for 1.5 s, released for 0.5 s, over and over: running, stopping and gliding.
         auto oneFrame = [&] {
             if (frame % 120 == 0) input.PointerDown(finger);
             if (frame % 120 == 90) input.PointerUp(finger);
             ++frame;
+            const double t0 = engine::Window::Seconds();
             rt.Step(1.0 / 60.0);
-            view.Draw(rt, 1.0f / 60.0f);
+            const double t1 = engine::Window::Seconds();
+            view.DrawScene(rt);
+            const double t2 = engine::Window::Seconds();
+            view.ComposeScene();
+            view.DrawOverlay(rt, 1.0f / 60.0f);
+            window.Finish();
+            const double t3 = engine::Window::Seconds();
             window.Present(view.Target());
             window.Finish();
+            const double t4 = engine::Window::Seconds();
+            if (!timing) return;
+            const double ms[4] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
+            for (int k = 0; k < 4; ++k) split[static_cast<std::size_t>(k)].push_back(1e3 * ms[k]);
+            totals.push_back(1e3 * (t4 - t0));
         };
         for (int i = 0; i < 120; ++i) oneFrame();
+        timing = true;
         for (auto _ : state) oneFrame();
         state.counters["members"] = static_cast<double>(crowd.Members().size());
+        state.counters["listed"] = static_cast<double>(rt.Render().RendererCount());
         state.counters["objects"] = view.Scene().Stats().instances;
         state.counters["draws"] = view.Scene().Stats().drawCalls;
+        state.counters["step_ms"] = Median(split[0]);
+        state.counters["submit_ms"] = Median(split[1]);
+        state.counters["raster_ui_ms"] = Median(split[2]);
+        state.counters["present_ms"] = Median(split[3]);
+        state.counters["frame_ms"] = Median(totals);
         rt.Shutdown();
     }
     engine::Log::SetTerminalEnabled(true);
@@ -188,6 +236,18 @@ void BM_Level1Window100(benchmark::State& state) { LevelWindowFrame(state, 100);
 void BM_Level1Window300(benchmark::State& state) { LevelWindowFrame(state, 300); }
 void BM_Level1Window1000(benchmark::State& state) { LevelWindowFrame(state, 1000); }
 void BM_Level1Window1000_Baseline(benchmark::State& state) { LevelWindowFrame(state, 300); }
+void BM_Level1Window10000(benchmark::State& state) { LevelWindowFrame(state, 10000); }
+void BM_Level1Window10000_Baseline(benchmark::State& state) { LevelWindowFrame(state, 1000); }
+void BM_Level1WindowCulled300(benchmark::State& state) { LevelWindowFrame(state, 300); }
+void BM_Level1WindowCulled300_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 300, 1.0f, false);
+}
+void BM_Level1WindowCulled1000(benchmark::State& state) { LevelWindowFrame(state, 1000); }
+void BM_Level1WindowCulled1000_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 1000, 1.0f, false);
+}
+void BM_Level1Window300_Scale075(benchmark::State& state) { LevelWindowFrame(state, 300, 0.75f); }
+void BM_Level1Window300_Scale050(benchmark::State& state) { LevelWindowFrame(state, 300, 0.5f); }
 
 BENCHMARK(BM_WindowFrame300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame1000_Baseline)->Unit(benchmark::kMillisecond);
@@ -199,5 +259,13 @@ BENCHMARK(BM_Level1Window100)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window10000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window10000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled300_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled300)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowCulled1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window300_Scale075)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1Window300_Scale050)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

@@ -83,3 +83,8 @@ add_library(PkgConfig::IMGUI ALIAS web_imgui)
 
 # What the browser's C++ library lacks, supplied under the standard names in every file.
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/platform/core/web_std.h)
+
+# The libraries' own sources are not held to the project's warning flags.
+foreach(library web_sqlite web_imgui web_pugixml)
+  target_compile_options(${library} PRIVATE -w)
+endforeach()

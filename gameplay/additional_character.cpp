@@ -62,8 +62,9 @@ void AdditionalCharacter::Layout(engine::LoadContext& context, const engine::Tem
     }
     _generatedCharacters.clear();
 
+    const int rowsEachSide = rowCount / 2;  // whole rows on each side of the centre line
     const float x0 = (rowCount % 2 == 0 ? rowOffset * 0.5f : 0.0f) -
-                     rowOffset * static_cast<float>(rowCount / 2);
+                     rowOffset * static_cast<float>(rowsEachSide);
     float x = x0;
     float z = 0.0f;
     for (int i = 1; i <= animalCount; ++i) {

@@ -39,8 +39,6 @@ public:
         glm::vec3 facing;
     };
     Pose PoseAt(float t) const;
-    // The pose now.
-    Pose CurrentPose() const { return PoseAt(clock_ + phase); }
 
 private:
     void Apply();

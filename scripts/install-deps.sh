@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format curl
+  build-essential cmake pkg-config clang-format clang-tidy curl jq
   libsqlite3-dev libfmt-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev uuid-dev libpugixml-dev libcpp-httplib-dev libssl-dev openssl

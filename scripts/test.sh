@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds warning-free, runs the whole test suite, runs each fuzz
-# target for a few seconds on its seed corpus, then builds and runs the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-# Both builds batch their sources (unity builds) so that a small machine finishes quickly.
+# Installs what the build needs, builds warning-free, compiles every header on its own (so a
+# missing include fails here), runs the whole test suite, runs each fuzz target for a few seconds
+# on its seed corpus, then builds and runs the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+# Both builds batch their sources (unity builds) so that a small machine finishes quickly; the
+# header check finds the missing includes that batching hides.
 # The tests run under a virtual X server (Xvfb), so the window's tests have a display.
 # The browser build is built too and played in Debian's headless Chromium.
 set -euo pipefail
@@ -20,7 +22,7 @@ echo "== format check"
 
 echo "== build and test"
 cmake -S . -B build/test "${common[@]}" >/dev/null
-cmake --build build/test -j"$jobs"
+cmake --build build/test -j"$jobs" --target all header_check
 "${xvfb[@]}" ctest --test-dir build/test --output-on-failure -j"$jobs"
 
 echo "== install, then play the installed game from another folder"

@@ -11,6 +11,7 @@
 #include "kit/services/localized_text_mesh.h"
 #include "kit/services/localized_ui_text.h"
 #include "kit/services/quality.h"
+#include "kit/services/set_application_render_scale.h"
 #include "kit/services/set_application_target_framerate.h"
 #include "platform/serial/component_registry.h"
 
@@ -20,6 +21,7 @@ void RegisterKitServiceComponents(engine::ComponentRegistry& registry) {
     registry.Register<KivRatingManager>("KivRatingManager");
     registry.Register<Quality>("Quality");
     registry.Register<SetApplicationTargetFramerate>("SetApplicationTargetFramerate");
+    registry.Register<SetApplicationRenderScale>("SetApplicationRenderScale");
     registry.Register<Language>("Language");
     registry.Register<LocalizedUIText>("LocalizedUIText");
     registry.Register<LocalizedTextMesh>("LocalizedTextMesh");

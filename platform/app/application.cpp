@@ -94,7 +94,7 @@ const char* NetworkReachabilityName(NetworkReachability reachability) {
     return "NotReachable";
 }
 
-Application::Application(ApplicationConfig config)
+Application::Application(const ApplicationConfig& config)
     : version_(OrDefault(config.version, CROWDRUNNER_VERSION)),
       productName_(OrDefault(config.productName, CROWDRUNNER_PRODUCT_NAME)),
       bundleIdentifier_(OrDefault(config.bundleIdentifier, CROWDRUNNER_BUNDLE_ID)),

@@ -1,10 +1,13 @@
 // Application and device information: the build's version, product name and bundle
 // identifier, the persistent data folder, the system language, device model and operating
-// system, internet reachability, the target frame rate, and the quit notification.
+// system, internet reachability, the target frame rate, the render scale, and the quit
+// notification.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -46,7 +49,7 @@ struct NetworkInterfaceInfo {
 
 class Application {
 public:
-    explicit Application(ApplicationConfig config = {});
+    explicit Application(const ApplicationConfig& config = {});
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -81,6 +84,17 @@ public:
     // Frames per second the front end aims at; -1 (the default) lets the platform decide.
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+
+    // The share of the screen's size at which the 3D scene is drawn before it is scaled up
+    // under the 2D layer, which always has the full size: from kMinRenderScale to 1, 1 by
+    // default. The quality tier sets it (SetRenderScale); a fixed choice of the user's
+    // (SetRenderScaleOverride, the command line) wins over it. Values outside the range are
+    // clamped into it; a value that is not a number leaves the setting as it was.
+    static constexpr float kMinRenderScale = 0.25f;
+    float RenderScale() const { return renderScaleOverride_.value_or(renderScale_); }
+    void SetRenderScale(float scale);
+    void SetRenderScaleOverride(std::optional<float> scale);
+    static float ClampRenderScale(float scale);
 
     // From the network interfaces (asked again when the last answer is a second old), unless an
     // override is set.
@@ -128,6 +142,8 @@ private:
     std::string deviceModel_;
     std::string operatingSystem_;
     int targetFrameRate_ = -1;
+    float renderScale_ = 1.0f;
+    std::optional<float> renderScaleOverride_;
     mutable std::mutex reachabilityMutex_;
     std::optional<NetworkReachability> reachabilityOverride_;
     // The interfaces are asked at most once a second: every analytics event reads this.
@@ -135,5 +151,18 @@ private:
     mutable std::chrono::steady_clock::time_point cachedAt_{};
     std::atomic<bool> quitting_{false};
 };
+
+inline float Application::ClampRenderScale(float scale) {
+    return std::clamp(scale, kMinRenderScale, 1.0f);
+}
+
+inline void Application::SetRenderScale(float scale) {
+    if (!std::isnan(scale)) renderScale_ = ClampRenderScale(scale);
+}
+
+inline void Application::SetRenderScaleOverride(std::optional<float> scale) {
+    if (scale && std::isnan(*scale)) return;
+    renderScaleOverride_ = scale ? std::optional<float>(ClampRenderScale(*scale)) : std::nullopt;
+}
 
 }  // namespace engine

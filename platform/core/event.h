@@ -89,6 +89,8 @@ public:
 
 private:
     struct Entry {
+        Entry(EventId i, Handler h, std::shared_ptr<LifeToken> o)
+            : id(i), handler(std::make_unique<Handler>(std::move(h))), owner(std::move(o)) {}
         EventId id;
         std::unique_ptr<Handler> handler;
         std::shared_ptr<LifeToken> owner;  // empty when not bound
@@ -129,8 +131,7 @@ private:
         State& s = *state_;
         s.Prune();  // bound subscriptions of owners gone since the last firing
         EventId id = s.nextId++;
-        s.entries.push_back(
-            Entry{id, std::make_unique<Handler>(std::move(handler)), std::move(owner)});
+        s.entries.emplace_back(id, std::move(handler), std::move(owner));
         return id;
     }
 

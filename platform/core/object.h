@@ -43,7 +43,6 @@ public:
     // Ends every event subscription bound to this object. The runtime calls it when the
     // object's destruction step begins; the destructor does it for objects outside the world.
     void EndSubscriptions() { token_->listening = false; }
-    bool SubscriptionsEnded() const { return !token_->listening; }
 
 private:
     std::string name_;

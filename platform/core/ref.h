@@ -71,15 +71,4 @@ private:
     T* ptr_ = nullptr;
 };
 
-// Presence test for raw pointers handed out by the engine within one step.
-template <class T>
-bool IsPresent(const Ref<T>& ref) {
-    return static_cast<bool>(ref);
-}
-
-template <class To, class From>
-Ref<To> RefCast(const Ref<From>& from) {
-    return Ref<To>(dynamic_cast<To*>(from.Get()));
-}
-
 }  // namespace engine

@@ -71,6 +71,7 @@ enum class KeyCode {
 };
 
 std::optional<KeyCode> ParseKeyCode(std::string_view name);
+// The key's name as ParseKeyCode reads it; "None" for a value without one.
 std::string KeyCodeName(KeyCode key);
 
 template <>

@@ -30,7 +30,7 @@ struct HttpClientOptions {
     // Certificate authorities (PEM) used in place of the default bundle; empty: the system's.
     std::filesystem::path caFile;
     // A longer response body fails the request with a transport error.
-    std::size_t maxResponseBytes = 16 * 1024 * 1024;
+    std::size_t maxResponseBytes = std::size_t{16} * 1024 * 1024;
 };
 
 class HttpClient {
@@ -46,7 +46,6 @@ public:
     // Apply to requests that start after the call.
     void SetCaFile(std::filesystem::path caFile);
     const std::filesystem::path& CaFile() const;
-    void SetDefaultTimeout(std::chrono::milliseconds timeout);
 
     // Queues the request. Refused requests (not https, a header with a line break, a client
     // that is shut down) are never sent; their callback reports the reason at the next Poll.

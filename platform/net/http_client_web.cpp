@@ -199,9 +199,6 @@ void HttpClient::SetCaFile(std::filesystem::path caFile) {
     impl_->options.caFile = std::move(caFile);
 }
 const std::filesystem::path& HttpClient::CaFile() const { return impl_->options.caFile; }
-void HttpClient::SetDefaultTimeout(std::chrono::milliseconds timeout) {
-    impl_->options.defaultTimeout = timeout;
-}
 
 void HttpClient::Send(HttpRequest request, Callback callback) {
     auto t = std::make_unique<Impl::Transfer>();

@@ -22,7 +22,6 @@ public:
 
     HttpClient& Client() { return *client_; }
     void SetShutdownGrace(std::chrono::milliseconds grace) { shutdownGrace_ = grace; }
-    std::chrono::milliseconds ShutdownGrace() const { return shutdownGrace_; }
 
     void BeforeUpdate(Runtime& runtime) override;
     void Shutdown(Runtime& runtime) override;

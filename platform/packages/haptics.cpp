@@ -93,7 +93,7 @@ std::optional<HapticPulse> Haptics::PulseAt(double now) const {
 
 void Haptics::Keep(HapticRequest request) {
     ++requestCount_;
-    requests_.push_back(std::move(request));
+    requests_.push_back(request);
     while (requests_.size() > kMaxKeptRequests) requests_.pop_front();
 }
 

@@ -25,7 +25,6 @@ public:
     float Height() const { return height_; }
     void SetHeight(float height);
     CapsuleDirection Direction() const { return direction_; }
-    void SetDirection(CapsuleDirection direction) { direction_ = direction; }
 
     ColliderShape WorldShape(const glm::vec3& lossyScale) const override;
 

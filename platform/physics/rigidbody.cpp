@@ -54,11 +54,6 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     velocityChanged_ = true;
 }
 
-void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
-    angularVelocity_ = velocity;
-    velocityChanged_ = true;
-}
-
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (isKinematic_) return;
     // A bad mass from a scene file is reported (and replaced by 1) at the body's next step.

@@ -59,7 +59,6 @@ public:
     void SetVelocity(const glm::vec3& velocity);
     // Radians per second about the world axes.
     const glm::vec3& AngularVelocity() const { return angularVelocity_; }
-    void SetAngularVelocity(const glm::vec3& velocity);
 
     // Impulse and VelocityChange change Velocity() at once; Force and Acceleration act on the
     // next physics step.

@@ -57,7 +57,7 @@ std::variant<fs::path, std::error_code> MoveAside(const fs::path& file) {
     return aside;
 }
 
-std::unique_ptr<PreferenceStore> InMemory(std::string message) {
+std::unique_ptr<PreferenceStore> InMemory(const std::string& message) {
     Log::Error(message);
     return std::make_unique<MemoryPreferenceStore>();
 }

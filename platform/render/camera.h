@@ -46,7 +46,6 @@ public:
     void SetBackgroundColor(glm::vec4 color) { backgroundColor_ = color; }
     // Drawing order among cameras: lower depth draws first.
     float Depth() const { return depth_; }
-    void SetDepth(float depth) { depth_ = depth; }
 
     // World to eye space, from the object's world position and rotation (scale is ignored).
     glm::mat4 ViewMatrix() const;

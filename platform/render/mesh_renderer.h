@@ -28,7 +28,6 @@ public:
     void SetKind(MeshKind kind);
 
     // The object whose MeshSource a custom renderer draws; nullptr: this renderer's object.
-    GameObject* MeshSourceObject() const { return meshSourceObject_.Get(); }
     void SetMeshSourceObject(GameObject* object);
     // Looks for the mesh source again (after one was added or replaced).
     void RefreshMeshSource();

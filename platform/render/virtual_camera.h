@@ -44,7 +44,6 @@ public:
     glm::vec3 FollowOffset() const { return followOffset_; }
     void SetFollowOffset(const glm::vec3& offset) { followOffset_ = offset; }
 
-    bool LookAtFollow() const { return lookAtFollow_; }
     void SetLookAtFollow(bool on) { lookAtFollow_ = on; }
 
     // Seconds; 0 (or less) follows at once.

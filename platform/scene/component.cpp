@@ -34,8 +34,4 @@ void Component::StopRoutine(RoutineId id) {
     if (Runtime* rt = Runtime::TryCurrent()) rt->Routines().Stop(id);
 }
 
-void Component::StopAllRoutines() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->Routines().StopAll(*this);
-}
-
 }  // namespace engine

@@ -64,7 +64,6 @@ public:
     // deactivated.
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
-    void StopAllRoutines();
 
     // Steps, called by the runtime. Public so that the runtime and tests can reach them
     // through a base reference; game code never calls them directly.
@@ -88,8 +87,6 @@ public:
     // Lifecycle bookkeeping, read by the runtime.
     bool Awoken() const { return awoken_; }
     bool Started() const { return started_; }
-    // The per-frame steps the frame calls on this component.
-    FrameSteps UsedFrameSteps() const { return frameSteps_; }
 
 protected:
     Component() = default;

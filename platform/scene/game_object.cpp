@@ -104,6 +104,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
             "SetParent: '{}' is not in a world, so it cannot become a root; adopt it into the "
             "world first (World::Adopt)",
             Path()));
+    if (!parent_ && !world_)
+        throw std::logic_error(fmt::format(
+            "SetParent: '{}' is outside a world and has no parent, so whoever holds it owns it; "
+            "hand it over with AdoptChild instead",
+            Path()));
 
     glm::vec3 position = transform_.Position();
     glm::quat rotation = transform_.Rotation();

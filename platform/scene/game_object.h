@@ -88,12 +88,6 @@ public:
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->parent_)
-            if (T* t = o->GetComponent<T>()) return t;
-        return nullptr;
-    }
     std::vector<Component*> Components() const;
     // Indexed access in attachment order without building a list, for hot paths such as
     // contact delivery. A component whose destruction step has run reads as nullptr; the count

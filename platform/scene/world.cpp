@@ -37,7 +37,7 @@ constexpr int kMaxStartRounds = 64;
 
 }  // namespace
 
-void ReportStepFailure(Component& component, const char* step, std::exception_ptr error) {
+void ReportStepFailure(Component& component, const char* step, const std::exception_ptr& error) {
     std::string what;
     try {
         std::rethrow_exception(error);
@@ -165,7 +165,7 @@ void World::TeardownComponent(Component& c) {
     if (c.awoken_) RunStep(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
-void World::Teardown(std::vector<GameObject*> roots) {
+void World::Teardown(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> rootRefs;
     std::vector<Ref<Component>> components;
     for (GameObject* r : roots) {

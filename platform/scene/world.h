@@ -58,9 +58,6 @@ public:
     void DestroyAll();
 
     std::vector<GameObject*> Roots() const;
-    // The roots by index, in order, for walks that must not allocate.
-    std::size_t RootCount() const { return roots_.size(); }
-    GameObject& RootAt(std::size_t index) const { return *roots_.at(index); }
     GameObject* Find(std::string_view path) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -115,7 +112,7 @@ private:
     void Activate(std::vector<Ref<Component>> components);
     void EnableStep(Component& c);
     void DisableStep(Component& c);
-    void Teardown(std::vector<GameObject*> roots);
+    void Teardown(const std::vector<GameObject*>& roots);
     void TeardownComponent(Component& c);
     void BeginDestructionStep(Component& c);
 
@@ -159,7 +156,7 @@ private:
 };
 
 // Writes the error line of a component step that raised `error` (its step, type and path).
-void ReportStepFailure(Component& component, const char* step, std::exception_ptr error);
+void ReportStepFailure(Component& component, const char* step, const std::exception_ptr& error);
 
 // Runs one component step, turning an exception into an error line with the component as
 // context, so one faulty component never stops the frame.

@@ -25,7 +25,10 @@ public:
     // Registers T under `typeName` with its execution order rank. Registering the same type
     // under the same name again is harmless; a name taken by another type is refused with
     // std::logic_error.
+    // typeName is moved into Add; the value-parameter check misses a move into a call that
+    // depends on T.
     template <class T>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     void Register(std::string typeName) {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
         static_assert(std::is_default_constructible_v<T>,

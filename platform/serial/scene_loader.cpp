@@ -104,6 +104,9 @@ public:
     }
 
 private:
+    // Its implicit moves cannot throw (a string and a JSON value); the exception-escape check
+    // takes one of the JSON value's members for a throwing one.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     struct Source {
         std::string display;
         json doc;

@@ -46,7 +46,6 @@ public:
                const SplineFrame& fallback, float step = kDefaultStep);
 
     float Length() const { return length_; }
-    std::size_t EntryCount() const { return entries_.size(); }
     // The actual distance between entries.
     float Step() const { return step_; }
 

@@ -43,7 +43,6 @@ public:
     const std::vector<glm::vec3>& Points() const { return points_; }
     // Sets the local control points and rebuilds.
     void SetPoints(std::vector<glm::vec3> points);
-    bool Closed() const { return closed_; }
     void SetClosed(bool closed);
 
     Spline* NextSpline() const { return next_.Get(); }
@@ -58,8 +57,6 @@ public:
     glm::vec3 ForwardAt(float distance) const { return table_.Forward(distance); }
     glm::vec3 UpAt(float distance) const { return table_.Sample(distance).up; }
     glm::vec3 RightAt(float distance) const { return table_.Sample(distance).right; }
-
-    const ArcLengthTable& Table() const { return table_; }
 
 private:
     std::vector<glm::vec3> points_;

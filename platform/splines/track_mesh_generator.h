@@ -58,15 +58,12 @@ public:
     void SetFirstSpline(Spline* spline);
     float Width() const { return width_; }
     void SetWidth(float width);
-    float SampleSpacing() const { return sampleSpacing_; }
     void SetSampleSpacing(float spacing);
     float Offset() const { return offset_; }
     void SetOffset(float offset);
     float Height() const { return height_; }
     void SetHeight(float height);
     // Dashes of `dash` units with `gap` units between them; a dash of 0 lays one ribbon.
-    float DashLength() const { return dashLength_; }
-    float GapLength() const { return gapLength_; }
     void SetDashes(float dash, float gap);
 
 private:

@@ -59,7 +59,7 @@ bool RepeatingTimer::IsRunning() const {
 }
 
 void RepeatingTimer::Run(std::shared_ptr<Schedule> schedule, std::chrono::milliseconds period,
-                         Tick tick) {
+                         const Tick& tick) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now() + period;
     for (;;) {

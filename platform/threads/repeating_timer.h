@@ -44,7 +44,7 @@ private:
         bool stopRequested = false;
     };
     static void Run(std::shared_ptr<Schedule> schedule, std::chrono::milliseconds period,
-                    Tick tick);
+                    const Tick& tick);
 
     mutable std::mutex controlMutex_;
     std::shared_ptr<Schedule> schedule_;

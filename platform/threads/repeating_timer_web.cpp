@@ -72,6 +72,6 @@ void RepeatingTimer::Stop() {
 
 bool RepeatingTimer::IsRunning() const { return browserSchedule_ != nullptr; }
 
-void RepeatingTimer::Run(std::shared_ptr<Schedule>, std::chrono::milliseconds, Tick) {}
+void RepeatingTimer::Run(std::shared_ptr<Schedule>, std::chrono::milliseconds, const Tick&) {}
 
 }  // namespace engine

@@ -12,8 +12,10 @@ class Task {
 public:
     Task() = default;
 
+    // The requires clause keeps Task itself out, which the forwarding-reference check cannot see.
     template <class F>
     requires(!std::is_same_v<std::decay_t<F>, Task> && std::is_invocable_v<std::decay_t<F>&>)
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
         Task(F&& f)
         : impl_(std::make_unique<Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
 
@@ -32,7 +34,9 @@ private:
     };
     template <class F>
     struct Impl final : Base {
+        // Made once from the callable and never copied or moved.
         template <class G>
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
         explicit Impl(G&& g) : f(std::forward<G>(g)) {}
         void Call() override { f(); }
         F f;

@@ -17,7 +17,9 @@ ThreadPool::ThreadPool(std::size_t threadCount) {
     }
 }
 
-ThreadPool::~ThreadPool() { Shutdown(); }
+// Only Shutdown's refusal can throw here: a pool destroyed from one of its own tasks, whose thread
+// cannot join itself. That ends the process (std::terminate), as it should.
+ThreadPool::~ThreadPool() { Shutdown(); }  // NOLINT(bugprone-exception-escape)
 
 ThreadPool& ThreadPool::System() {
     // Touching the log first makes its state outlive the pool at process exit, so tasks that
@@ -94,11 +96,6 @@ void ThreadPool::Shutdown() {
 bool ThreadPool::IsShutDown() const {
     std::lock_guard lock(mutex_);
     return stopping_;
-}
-
-std::size_t ThreadPool::QueuedCount() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
 }
 
 bool ThreadPool::IsWorkerThread() const {

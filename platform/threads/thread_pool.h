@@ -31,7 +31,7 @@ class ThreadPool {
 public:
     explicit ThreadPool(std::size_t threadCount = DefaultThreadCount());
     // Shuts down: the queued tasks still run, then the threads are joined.
-    ~ThreadPool();
+    ~ThreadPool();  // NOLINT(bugprone-exception-escape): see thread_pool.cpp
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
@@ -64,8 +64,6 @@ public:
 
     bool IsShutDown() const;
     std::size_t ThreadCount() const { return threads_.size(); }
-    // Tasks waiting for a free thread (not counting those running).
-    std::size_t QueuedCount() const;
     // True on one of this pool's worker threads.
     bool IsWorkerThread() const;
 

@@ -53,8 +53,6 @@ void ThreadPool::Shutdown() {
 
 bool ThreadPool::IsShutDown() const { return stopping_; }
 
-std::size_t ThreadPool::QueuedCount() const { return 0; }
-
 bool ThreadPool::IsWorkerThread() const { return idle_ > 0; }
 
 }  // namespace engine

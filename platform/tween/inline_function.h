@@ -21,9 +21,13 @@ public:
     InlineFunction() noexcept = default;
     InlineFunction(std::nullptr_t) noexcept {}
 
+    // The requires clause keeps InlineFunction itself out, which the forwarding-reference check
+    // cannot see.
     template <class F>
     requires(!std::is_same_v<std::decay_t<F>, InlineFunction> &&
-             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) InlineFunction(F&& f) {
+             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+        // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
+        InlineFunction(F&& f) {
         Emplace(std::forward<F>(f));
     }
 

@@ -23,7 +23,6 @@ public:
     // Starts a pass: clears the commands and the drawing state, reads this frame's pointer.
     void BeginFrame(const Input& input);
     void EndFrame();
-    const Input* CurrentInput() const { return input_; }
 
     void Label(const GuiRect& rect, std::string_view text);
     void Box(const GuiRect& rect, std::string_view text = {});

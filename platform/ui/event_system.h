@@ -12,11 +12,11 @@
 
 #include "platform/core/ref.h"
 #include "platform/runtime/frame_system.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/pointer_event.h"
 
 namespace engine {
 
-class GameObject;
 class Input;
 class World;
 
@@ -35,7 +35,6 @@ public:
     bool IsPointerOverGameObject() const { return hovered_.Get() != nullptr; }
     // The object that received the press in progress, or nullptr.
     GameObject* PressedObject() const { return pressObject_.Get(); }
-    bool IsPressing() const { return pressing_; }
 
     // The object that has the keyboard focus (a text field being edited), or nullptr.
     GameObject* SelectedObject() const { return selected_.Get(); }

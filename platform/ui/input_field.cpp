@@ -89,11 +89,6 @@ void InputField::SetContentType(InputContentType type) {
     text_ = Filter(text_, contentType_, characterLimit_);
 }
 
-void InputField::SetCharacterLimit(int limit) {
-    characterLimit_ = limit < 0 ? 0 : limit;
-    text_ = Filter(text_, contentType_, characterLimit_);
-}
-
 void InputField::SetInteractable(bool on) {
     interactable_ = on;
     if (!on) DeactivateInputField();

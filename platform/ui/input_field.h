@@ -44,9 +44,6 @@ public:
     InputContentType ContentType() const { return contentType_; }
     // Also trims the current text to what the new type accepts (without notifying).
     void SetContentType(InputContentType type);
-    // Characters (code points) at most; 0: no limit.
-    int CharacterLimit() const { return characterLimit_; }
-    void SetCharacterLimit(int limit);
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on);
@@ -57,7 +54,6 @@ public:
     glm::vec4 TextColor() const { return textColor_; }
     void SetTextColor(glm::vec4 color) { textColor_ = color; }
     const std::string& Placeholder() const { return placeholder_; }
-    void SetPlaceholder(std::string text) { placeholder_ = std::move(text); }
     TextAnchor Alignment() const { return alignment_; }
     void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
 

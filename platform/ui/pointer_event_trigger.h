@@ -22,9 +22,7 @@ public:
     PointerEntryId AddEntry(PointerEventType type, Callback callback);
     // Unknown ids are ignored; an entry removed during a dispatch is not called anymore.
     void RemoveEntry(PointerEntryId id);
-    void ClearEntries() { entries_.clear(); }
     bool HasEntry(PointerEventType type) const;
-    std::size_t EntryCount() const { return entries_.size(); }
 
     bool HandlesPointer(PointerEventType type) const override { return HasEntry(type); }
     // Runs the entries of the type that were present when the dispatch began and are still

@@ -59,7 +59,6 @@ public:
     void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
 
     FontStyle Style() const { return fontStyle_; }
-    void SetStyle(FontStyle style) { fontStyle_ = style; }
 
 private:
     std::string text_;

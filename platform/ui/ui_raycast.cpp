@@ -13,19 +13,7 @@ namespace {
 
 Graphic& AsGraphic(Component* c) { return static_cast<Graphic&>(*c); }
 
-// `object` is known to be active in the hierarchy.
-void CollectActive(const GameObject& object, std::vector<Graphic*>& out) {
-    for (Graphic* g : object.GetComponents<Graphic>())
-        if (g->IsActiveAndEnabled()) out.push_back(g);
-    for (const GameObject* child : object.Children())
-        if (child->ActiveSelf()) CollectActive(*child, out);
-}
-
 }  // namespace
-
-void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out) {
-    if (root.ActiveInHierarchy()) CollectActive(root, out);
-}
 
 // The world's graphics come from its list of them, which is kept in this order.
 std::vector<Graphic*> GraphicsInDrawOrder(const World& world) {

@@ -10,14 +10,11 @@
 namespace engine {
 
 class World;
-class GameObject;
 class Graphic;
 
 // Every active and enabled graphic of the world, first drawn first (from the world's list of
 // UI graphics, without walking the tree).
 std::vector<Graphic*> GraphicsInDrawOrder(const World& world);
-// The same for the subtree of `root`, walking it (in a world or not).
-void CollectGraphicsInDrawOrder(const GameObject& root, std::vector<Graphic*>& out);
 
 // Whether the pointer can land on this graphic at the point: active and enabled, raycast
 // target on, its rectangle contains the point, and no canvas group over it lets rays through.

@@ -19,10 +19,6 @@ public:
     glm::vec2 AnchorMax() const { return anchorMax_; }
     glm::vec2 OffsetMin() const { return offsetMin_; }
     glm::vec2 OffsetMax() const { return offsetMax_; }
-    void SetAnchorMin(glm::vec2 v) { anchorMin_ = v; }
-    void SetAnchorMax(glm::vec2 v) { anchorMax_ = v; }
-    void SetOffsetMin(glm::vec2 v) { offsetMin_ = v; }
-    void SetOffsetMax(glm::vec2 v) { offsetMax_ = v; }
     void SetAnchors(glm::vec2 min, glm::vec2 max) {
         anchorMin_ = min;
         anchorMax_ = max;

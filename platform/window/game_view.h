@@ -1,6 +1,8 @@
 // GameView: draws a frame of the running game into the content picture: the 3D scene through
-// the main camera, then the 2D layer over it. The window shows the picture letterboxed;
-// screenshots read it back. Needs a current GL context.
+// the main camera, then the 2D layer over it. The 3D scene may be drawn smaller than the
+// content (the render scale) and is then scaled up into the content picture in one filtered
+// pass before the 2D layer, which always has the content's full size. The window shows the
+// picture letterboxed; screenshots read it back. Needs a current GL context.
 #pragma once
 
 #include <filesystem>
@@ -17,21 +19,44 @@ namespace engine {
 
 class Runtime;
 
+// The size the 3D scene is drawn at for `contentSize` and a render scale (clamped to the
+// application's range): each side scaled and rounded, at least one pixel.
+glm::ivec2 ScaledSceneSize(glm::ivec2 contentSize, float renderScale);
+
 class GameView {
 public:
     // Throws std::runtime_error when the driver cannot do what the view needs.
     GameView(glm::ivec2 contentSize, const std::filesystem::path& assetsRoot,
              const std::filesystem::path& resourcesRoot);
+    ~GameView();
 
+    // The share of the content's size at which the 3D scene is drawn (see
+    // Application::RenderScale); a change takes effect with the next frame.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale_; }
+    // The size of the picture the 3D scene is drawn into.
+    glm::ivec2 SceneSize() const;
+
+    // The whole frame: DrawScene, ComposeScene, DrawOverlay.
     void Draw(Runtime& runtime, float deltaSeconds,
               const std::optional<HapticFlash>& flash = std::nullopt);
+    // The steps of a frame, for timing them one by one: the 3D scene's draw calls; the scene
+    // scaled up into the content picture (nothing when drawn at full size); the 2D layer.
+    void DrawScene(Runtime& runtime);
+    void ComposeScene();
+    void DrawOverlay(Runtime& runtime, float deltaSeconds,
+                     const std::optional<HapticFlash>& flash = std::nullopt);
 
     const RenderTarget& Target() const { return target_; }
     const SceneRenderer& Scene() const { return scene_; }
+    SceneRenderer& Scene() { return scene_; }
     const UiOverlay& Overlay() const { return overlay_; }
 
 private:
     RenderTarget target_;
+    // The 3D scene's own picture while the render scale makes it smaller than the content.
+    std::unique_ptr<RenderTarget> sceneTarget_;
+    float renderScale_ = 1.0f;
     SceneRenderer scene_;
     UiOverlay overlay_;
 };

@@ -42,4 +42,21 @@ glm::ivec2 InitialWindowSize(glm::ivec2 usableArea, glm::ivec2 contentSize) {
             std::max(1, static_cast<int>(std::lround(contentSize.y * scale)))};
 }
 
+PresentPlan PlanPresent(glm::ivec2 drawableSize, glm::ivec2 contentSize) {
+    PresentPlan plan;
+    const Letterbox box = FitLetterbox(glm::vec2(drawableSize), glm::vec2(contentSize));
+    plan.bars = true;
+    if (!(box.scale > 0.0f)) return plan;
+    // The letterbox counts rows from the top; GL from the bottom.
+    const int x0 = static_cast<int>(std::lround(box.origin.x));
+    const int x1 = static_cast<int>(std::lround(box.origin.x + box.size.x));
+    const int top = static_cast<int>(std::lround(box.origin.y));
+    const int bottom = static_cast<int>(std::lround(box.origin.y + box.size.y));
+    plan.min = {std::max(0, x0), std::max(0, drawableSize.y - bottom)};
+    plan.max = {std::min(drawableSize.x, x1), std::min(drawableSize.y, drawableSize.y - top)};
+    plan.scaled = plan.max - plan.min != contentSize;
+    plan.bars = plan.min != glm::ivec2(0) || plan.max != drawableSize;
+    return plan;
+}
+
 }  // namespace engine

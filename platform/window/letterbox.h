@@ -35,4 +35,20 @@ ContentPoint WindowToContent(glm::vec2 windowPoint, const Letterbox& box, glm::v
 // desktop area free for windows) with a margin, keeping the aspect ratio; at least 1 x 1.
 glm::ivec2 InitialWindowSize(glm::ivec2 usableArea, glm::ivec2 contentSize);
 
+// How the window shows the content picture in a drawable of `drawableSize` pixels: the
+// content's rectangle in the drawable, [min, max) in pixels counted from the bottom-left corner
+// as OpenGL counts them (rounded from the letterbox), whether showing it needs a filtered
+// scaling pass (the rectangle's size differs from the content's; otherwise it is a plain copy
+// of pixels), and whether bars are left around it to clear. No area: an empty rectangle.
+struct PresentPlan {
+    glm::ivec2 min{0};
+    glm::ivec2 max{0};
+    bool scaled = false;
+    bool bars = false;
+
+    bool Empty() const { return max.x <= min.x || max.y <= min.y; }
+};
+
+PresentPlan PlanPresent(glm::ivec2 drawableSize, glm::ivec2 contentSize);
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #ifdef __EMSCRIPTEN__
@@ -227,22 +228,35 @@ void Window::RequestClose() {
 }
 
 void Window::Present(const RenderTarget& content) {
-    glm::ivec2 drawable = DrawableSize();
-    Letterbox box = FitLetterbox(glm::vec2(drawable), glm::vec2(content.Size()));
+    const glm::ivec2 drawable = DrawableSize();
+    const PresentPlan plan = PlanPresent(drawable, content.Size());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (box.scale > 0.0f) {
-        // GL counts rows from the bottom; the letterbox from the top.
-        int x0 = static_cast<int>(box.origin.x + 0.5f);
-        int x1 = static_cast<int>(box.origin.x + box.size.x + 0.5f);
-        int y1 = drawable.y - static_cast<int>(box.origin.y + 0.5f);
-        int y0 = drawable.y - static_cast<int>(box.origin.y + box.size.y + 0.5f);
+    if (plan.Empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        if (plan.bars) {
+            // Only the bars: the picture covers the rest.
+            glEnable(GL_SCISSOR_TEST);
+            const glm::ivec4 bars[4] = {{0, 0, plan.min.x, drawable.y},
+                                        {plan.max.x, 0, drawable.x - plan.max.x, drawable.y},
+                                        {0, 0, drawable.x, plan.min.y},
+                                        {0, plan.max.y, drawable.x, drawable.y - plan.max.y}};
+            for (const glm::ivec4& bar : bars) {
+                if (bar.z <= 0 || bar.w <= 0) continue;
+                glScissor(bar.x, bar.y, bar.z, bar.w);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        // A picture of the drawable's size is copied pixel for pixel; only a window of
+        // another size pays for filtering.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, content.Framebuffer());
-        glBlitFramebuffer(0, 0, content.Size().x, content.Size().y, x0, y0, x1, y1,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, content.Size().x, content.Size().y, plan.min.x, plan.min.y,
+                          plan.max.x, plan.max.y, GL_COLOR_BUFFER_BIT,
+                          plan.scaled ? GL_LINEAR : GL_NEAREST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
     SDL_GL_SwapWindow(Sdl(window_));

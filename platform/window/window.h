@@ -3,7 +3,8 @@
 // button is the finger, its position mapped from the letterboxed window to the content's
 // pixels (origin bottom-left); keys and typed text reach the input; closing the window asks
 // to quit. The content picture is drawn elsewhere into a RenderTarget and shown here scaled to
-// fit, with bars where the aspect ratios differ.
+// fit, with bars where the aspect ratios differ: a plain copy when the drawable has the
+// content's size, one filtered scaling pass otherwise (PlanPresent).
 #pragma once
 
 #include <memory>
@@ -42,12 +43,12 @@ public:
     // Feeds the pending window events to the input; returns false once closing was asked
     // (the window's close button, the desktop's quit, an interrupt signal).
     bool PollEvents(Input& input);
-    bool QuitRequested() const { return quitRequested_; }
     // Queues the same event as the window's close button (tests, scripted closes).
     void RequestClose();
 
     void SetVsync(bool on);
-    // Shows the content picture letterboxed in the window and swaps buffers.
+    // Shows the content picture letterboxed in the window (the bars cleared, the picture
+    // copied or scaled over the rest) and swaps buffers.
     void Present(const RenderTarget& content);
     // Waits until the GL driver has finished every command given so far (timing).
     void Finish();

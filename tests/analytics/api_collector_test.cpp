@@ -2,6 +2,7 @@
 // running in this process, with a certificate made by its make-test-cert.sh.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -88,13 +89,15 @@ TEST_F(CollectorTest, TwoLinesMakeTwoRequestsOfOneEventEach) {
         EXPECT_EQ(s["headers"]["User-Agent"], "DefaultBrowser");
         EXPECT_EQ(s["headers"]["Cookie"], "Cookie");
     }
-    EXPECT_EQ(bodies, (std::set<std::string>{"[" + Line("a") + "]", "[" + Line("b") + "]"}));
+    EXPECT_EQ(bodies, (std::set<std::string>{fmt::format("[{}]", Line("a")),
+                                             fmt::format("[{}]", Line("b"))}));
     // The listed headers and those HTTP itself needs; nothing the library would add (Accept).
     EXPECT_EQ(collector_server_.Service().LastHeaderNames(),
               (std::vector<std::string>{"Content-Length", "Content-Type", "Cookie", "Host",
                                         "User-Agent"}));
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "Send 2 event(s)"));
-    EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "[" + Line("a") + "," + Line("b") + "]"));
+    EXPECT_TRUE(
+        log_.Contains(engine::LogLevel::Warning, fmt::format("[{},{}]", Line("a"), Line("b"))));
     EXPECT_EQ(CountMessages("Successfully pushed 2 events"), 2u);
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "ok"));
 }
@@ -154,7 +157,7 @@ TEST_F(CollectorTest, RedirectedFileStaysAndIsDeliveredByALaterPass) {
     EXPECT_EQ(Tracker().DeliveredCount(), 1u);
     const auto stored = collector_server_.Stored();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0]["body"], "[" + Line("a") + "]");
+    EXPECT_EQ(stored[0]["body"], fmt::format("[{}]", Line("a")));
 }
 
 TEST_F(CollectorTest, ManyMoreFilesThanConnectionsAreQueuedNotFailed) {

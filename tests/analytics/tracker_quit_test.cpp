@@ -4,6 +4,7 @@
 // quitting) are written before shutdown returns, within a bound.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <future>
 #include <sstream>
@@ -72,7 +73,7 @@ TEST_F(TrackerTest, ABurstIsWrittenByOneTaskInTrackingOrder) {
     };
     std::vector<std::future<void>> appends;
     for (int i = 0; i < 50; ++i)
-        appends.push_back(Tracker().TrackEvent(MakeEvent("e" + std::to_string(i))));
+        appends.push_back(Tracker().TrackEvent(MakeEvent(fmt::format("e{}", i))));
     EXPECT_EQ(posts, 1) << "events queued behind a scheduled writer schedule no other";
     EXPECT_FALSE(Tracker().WaitForAppends(std::chrono::milliseconds(0)));
 

@@ -120,6 +120,23 @@ TEST(CommandLine, SeveralInputFlagsAreMergedByTime) {
     EXPECT_EQ(in[4].key, engine::KeyCode::L);
 }
 
+TEST(CommandLine, RenderScaleIsAShareFromAQuarterToOne) {
+    EXPECT_FALSE(ParseCommandLine({}).options.renderScale.has_value());
+    for (const char* text : {"0.25", "0.5", "0.75", "1", "1.0"}) {
+        auto r = ParseCommandLine({"--render-scale", text});
+        ASSERT_EQ(r.error, "") << text;
+        EXPECT_FLOAT_EQ(*r.options.renderScale, std::stof(text)) << text;
+    }
+    for (const char* text : {"0.2", "1.5", "0", "-0.5", "abc", "0.5x", "", "nan", "inf"}) {
+        auto r = ParseCommandLine({"--render-scale", text});
+        EXPECT_NE(r.error.find(std::string("--render-scale: '") + text +
+                               "' is not a scale from 0.25 to 1"),
+                  std::string::npos)
+            << text << ": " << r.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--render-scale"}).error, "--render-scale needs a value");
+}
+
 TEST(CommandLine, LevelToolsAreSeparateRuns) {
     auto report = ParseCommandLine({"--headless", "--report-levels", "--scene", "Level3"});
     ASSERT_EQ(report.error, "");

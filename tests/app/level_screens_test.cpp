@@ -19,6 +19,7 @@
 #include "kit/services/haptic_manager.h"
 #include "kit/services/language.h"
 #include "kit/services/localization.h"
+#include "platform/app/application.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"

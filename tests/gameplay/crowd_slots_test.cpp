@@ -2,6 +2,7 @@
 // slots before free side slots, no two members on one place, and slots told apart by identity.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <set>
 #include <utility>
 #include <vector>
@@ -115,7 +116,7 @@ TEST(CrowdSlots, AReturnedSideSlotComesAfterTheSideSlotsOfItsIndexStillFree) {
     leaving.Remove();
     // The next free side slot is the first one the batch had left, (2.25, -1).
     EXPECT_EQ(PlaceOf(Join(scene, "A")), (std::pair<float, float>{2.25f, -1.0f}));
-    for (int i = 0; i < 21; ++i) Join(scene, "B" + std::to_string(i));  // the rest of the batch
+    for (int i = 0; i < 21; ++i) Join(scene, fmt::format("B{}", i));  // the rest of the batch
     EXPECT_TRUE(Join(scene, "Last").spot.IsSameSlot(slot));
 }
 

@@ -3,6 +3,7 @@
 // markers, and the members' own motion.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <vector>
 
 #include "gameplay/character.h"
@@ -31,7 +32,7 @@ protected:
         engine::GameObject& leader = rt.GetWorld().CreateObject("Leader");
         engine::GameObject& flock = leader.CreateChild("Flock");
         for (std::size_t i = 0; i < zs.size(); ++i) {
-            engine::GameObject& o = flock.CreateChild("M" + std::to_string(i));
+            engine::GameObject& o = flock.CreateChild(fmt::format("M{}", i));
             o.GetTransform().SetPosition({static_cast<float>(i), 0.0f, zs[i]});
             members.push_back(&o.AddComponent<Character>());
         }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <filesystem>
 #include <string>
 
@@ -37,16 +38,15 @@ std::string LevelFile(const TrackCase& c) {
     std::string splines;
     float z = 0.0f;
     for (std::size_t i = 0; i < c.splines.size(); ++i) {
-        std::string id = "s" + std::to_string(i + 1);
+        std::string id = fmt::format("s{}", i + 1);
         std::string next =
             i + 1 < c.splines.size() ? R"(, "nextSpline": "s)" + std::to_string(i + 2) + "\"" : "";
-        splines +=
-            (i ? "," : "") + std::string(R"({"id": ")") + id + R"(", "name": "Spline)" +
-            std::to_string(i + 1) + R"(", "components": [{"type": "Spline", "points": )" +
-            (i == 0 && !c.firstSpline.empty() ? c.firstSpline
-                                              : "[[0, 0, " + std::to_string(z) + "], [0, 0, " +
-                                                    std::to_string(z + c.splines[i]) + "]]") +
-            next + "}]}";
+        std::string points = i == 0 && !c.firstSpline.empty()
+                                 ? c.firstSpline
+                                 : fmt::format("[[0, 0, {}], [0, 0, {}]]", z, z + c.splines[i]);
+        splines += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "name": "Spline)" +
+                   std::to_string(i + 1) + R"(", "components": [{"type": "Spline", "points": )" +
+                   points + next + "}]}";
         z += c.splines[i];
     }
     // As the shipped finish and collector stand.
@@ -60,7 +60,7 @@ std::string LevelFile(const TrackCase& c) {
          {"type": "AnimalCollector"}]})";
     std::string members;
     for (int i = 0; i < c.startingMembers; ++i)
-        members += (i ? "," : "") + std::string(R"({"template": "Chick"})");
+        members += i ? R"(,{"template": "Chick"})" : R"({"template": "Chick"})";
     std::string pickup =
         c.pickupAnimals > 0
             ? R"(, {"id": "pickup", "name": "Pickup", "position": [0, 0, 30], "components": [

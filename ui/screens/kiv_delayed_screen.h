@@ -31,8 +31,6 @@ public:
 
     // The content object (child 0 of the screen), or nullptr when the screen has no child.
     engine::GameObject* Content() const;
-    // The animator found on the screen's own object at the last activation.
-    engine::Animator* ScreenAnimator() const { return _animator.Get(); }
 
 private:
     engine::Routine AppearAfterDelay();

@@ -10,8 +10,9 @@ namespace engine {
 void PointInstanceAttributes(std::size_t firstInstance) {
     const std::size_t base = firstInstance * sizeof(InstanceData);
     for (unsigned c = 0; c < 4; ++c)
-        glVertexAttribPointer(kAttribModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            kAttribModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            reinterpret_cast<const void*>(base + std::size_t{c} * 4 * sizeof(float)));
     glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
 }
@@ -27,14 +28,17 @@ void MeshCache::Free(GpuMesh& gpu) {
     gpu.vao = gpu.vertices = gpu.indices = 0;
 }
 
-GpuMesh* MeshCache::Prepare(const MeshKey& key, const MeshData& mesh, unsigned instanceBuffer) {
-    auto it = std::find_if(meshes_.begin(), meshes_.end(),
-                           [&](const std::unique_ptr<GpuMesh>& m) { return m->key == key; });
+GpuMesh* MeshCache::Prepare(const MeshKey& key, int detail, const MeshData& mesh,
+                            unsigned instanceBuffer) {
+    auto it = std::find_if(meshes_.begin(), meshes_.end(), [&](const std::unique_ptr<GpuMesh>& m) {
+        return m->key == key && m->detail == detail;
+    });
     GpuMesh* gpu = nullptr;
     if (it == meshes_.end()) {
         meshes_.push_back(std::make_unique<GpuMesh>());
         gpu = meshes_.back().get();
         gpu->key = key;
+        gpu->detail = detail;
         glGenVertexArrays(1, &gpu->vao);
         glGenBuffers(1, &gpu->vertices);
         glGenBuffers(1, &gpu->indices);
@@ -71,6 +75,7 @@ void MeshCache::Upload(GpuMesh& gpu, const MeshData& mesh, unsigned instanceBuff
                        mesh.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
     }
     gpu.indexCount = static_cast<int>(indices.size());
+    gpu.bounds = BoundingSphereOf(mesh);
 
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);

@@ -1,7 +1,8 @@
-// MeshCache: the GPU copies of the meshes the scene draws, one per mesh key. A mesh is
-// uploaded the first time it is drawn and again whenever its data's version (or the data
-// object itself) changes; the copy of a custom mesh whose batch is gone is freed at the end of
-// the frame in which it was last missed. Needs a current GL context.
+// MeshCache: the GPU copies of the meshes the scene draws, one per mesh key and level of
+// detail (round primitives have several, see mesh_detail.h). A mesh is uploaded the first time it
+// is drawn and again whenever its data's version (or the data object itself) changes; the copy of a
+// custom mesh whose batch is gone is freed at the end of the frame in which it was last missed.
+// Needs a current GL context.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +10,21 @@
 #include <vector>
 
 #include "platform/render/render_registry.h"
+#include "platform/render/view_frustum.h"
 
 namespace engine {
 
 struct GpuMesh {
     MeshKey key;
+    int detail = 0;
     unsigned vao = 0;
     unsigned vertices = 0;
     unsigned indices = 0;
     int indexCount = 0;
     const MeshData* data = nullptr;
     std::uint64_t version = 0;
+    // The sphere around the uploaded vertices, in the mesh's own space.
+    BoundingSphere bounds;
     bool usedThisFrame = false;
 };
 
@@ -30,10 +35,13 @@ public:
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;
 
-    // The GPU mesh for the key, uploaded or refreshed as needed; nullptr for a mesh without
-    // triangles. The pointer stays valid until EndFrame. `instanceBuffer` is the buffer the
-    // per-instance attributes come from.
-    GpuMesh* Prepare(const MeshKey& key, const MeshData& mesh, unsigned instanceBuffer);
+    // The GPU mesh for the key and level of detail, uploaded or refreshed as needed; nullptr
+    // for a mesh without triangles. The pointer stays valid until EndFrame. `instanceBuffer`
+    // is the buffer the per-instance attributes come from.
+    GpuMesh* Prepare(const MeshKey& key, int detail, const MeshData& mesh, unsigned instanceBuffer);
+    GpuMesh* Prepare(const MeshKey& key, const MeshData& mesh, unsigned instanceBuffer) {
+        return Prepare(key, 0, mesh, instanceBuffer);
+    }
     // Frees the custom meshes not prepared since the last call.
     void EndFrame();
 

@@ -14,7 +14,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/primitive_meshes.h"
 #include "platform/render/text_mesh.h"
 #include "platform/window/gl/gl_program.h"
 
@@ -92,27 +91,6 @@ void Store(InstanceData& out, const glm::mat4& world, const glm::vec4& color) {
     std::memcpy(out.color, glm::value_ptr(color), sizeof out.color);
 }
 
-// The round primitives as the window draws them: the same shapes with fewer segments than
-// the shared meshes, since a software renderer spends most of a crowded frame on vertices and
-// the objects are small on a phone's screen.
-const MeshData* DrawnMesh(const MeshBatch& batch) {
-    switch (batch.Key().kind) {
-        case MeshKind::Sphere: {
-            static const MeshData sphere = MakeSphereMesh(16, 10);
-            return &sphere;
-        }
-        case MeshKind::Capsule: {
-            static const MeshData capsule = MakeCapsuleMesh(16, 5);
-            return &capsule;
-        }
-        case MeshKind::Cylinder: {
-            static const MeshData cylinder = MakeCylinderMesh(16);
-            return &cylinder;
-        }
-        default: return batch.Mesh();
-    }
-}
-
 constexpr float kOpaqueAlpha = 0.999f;
 constexpr float kInvisibleAlpha = 0.002f;
 
@@ -166,52 +144,26 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
 
     const float aspect = targetSize.y > 0 ? static_cast<float>(targetSize.x) / targetSize.y : 1.0f;
     const glm::mat4 view = camera->ViewMatrix();
-    const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
+    const glm::mat4 projection = camera->ProjectionMatrix(aspect);
+    const glm::mat4 viewProjection = projection * view;
 
     // Gather: opaque instances batch by batch, transparent ones aside for sorting.
     instances_.clear();
     transparent_.clear();
     opaque_.clear();
     blended_.clear();
-    batchMeshes_.clear();
-    const auto batches = registry.Batches();
-    for (std::size_t b = 0; b < batches.size(); ++b) {
-        const MeshBatch* batch = batches[b].get();
-        const MeshData* data = DrawnMesh(*batch);
-        const auto renderers = batch->Renderers();
-        GpuMesh* gpu = data && !renderers.empty()
-                           ? meshes_.Prepare(batch->Key(), *data, instanceBuffer_)
-                           : nullptr;
-        batchMeshes_.push_back(gpu);
-        if (!gpu) continue;
-        const std::size_t first = instances_.size();
-        for (std::size_t i = 0; i < renderers.size(); ++i) {
-            const MeshRenderer* r = renderers[i];
-            glm::vec4 color = r->Color();
-            if (color.a < kInvisibleAlpha) continue;
-            glm::mat4 world = r->WorldMatrix();
-            if (color.a < kOpaqueAlpha) {
-                float depth = (view * world[3]).z;
-                transparent_.push_back({depth, b, i});
-                continue;
-            }
-            instances_.emplace_back();
-            Store(instances_.back(), world, color);
-        }
-        if (instances_.size() > first) opaque_.push_back({gpu, first, instances_.size() - first});
-    }
-    // Farthest first (the eye looks down -z).
+    frustum_ = ViewFrustum::FromViewProjection(viewProjection);
+    for (const auto& batch : registry.Batches())
+        GatherBatch(*batch, view, projection, static_cast<float>(targetSize.y));
+    // Farthest first.
     std::sort(transparent_.begin(), transparent_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
+              [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
     for (const Transparent& t : transparent_) {
-        GpuMesh* gpu = batchMeshes_[t.batch];
-        const MeshRenderer* r = batches[t.batch]->Renderers()[t.renderer];
-        instances_.emplace_back();
-        Store(instances_.back(), r->WorldMatrix(), r->Color());
-        if (!blended_.empty() && blended_.back().mesh == gpu)
+        instances_.push_back(t.instance);
+        if (!blended_.empty() && blended_.back().mesh == t.mesh)
             ++blended_.back().count;
         else
-            blended_.push_back({gpu, instances_.size() - 1, 1});
+            blended_.push_back({t.mesh, instances_.size() - 1, 1});
     }
 
     // The instance buffer only grows: refilling it in place spares the driver a new
@@ -246,6 +198,12 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
+    // Small objects first: whatever they cover of the large ones behind them fails the depth
+    // test there instead of being shaded twice. The picture is the same in any order, but
+    // where two surfaces lie at the very same depth.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Range& a, const Range& b) {
+        return a.largestRadius < b.largestRadius;
+    });
     for (const Range& range : opaque_) DrawRange(range);
 
     glEnable(GL_BLEND);
@@ -262,6 +220,72 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
     meshes_.EndFrame();
+}
+
+void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
+                                const glm::mat4& projection, float pictureHeight) {
+    const auto renderers = batch.Renderers();
+    if (renderers.empty()) return;
+    const MeshKind kind = batch.Key().kind;
+    const bool detailed = HasDetailLevels(kind);
+    const MeshData* finest = detailed ? DetailMesh(kind, 0) : batch.Mesh();
+    if (!finest) return;
+    std::array<GpuMesh*, kDetailLevels> gpu{};
+    gpu[0] = meshes_.Prepare(batch.Key(), 0, *finest, instanceBuffer_);
+    if (!gpu[0]) return;
+    // Every level shares the finest level's bounds: the coarser ones lie inside them.
+    const BoundingSphere bounds = gpu[0]->bounds;
+    const glm::vec4 depthRow(-view[0][2], -view[1][2], -view[2][2], -view[3][2]);
+    const float projectionScaleY = projection[1][1];
+    auto meshAt = [&](int level) {
+        if (!gpu[level])
+            gpu[level] =
+                meshes_.Prepare(batch.Key(), level, *DetailMesh(kind, level), instanceBuffer_);
+        return gpu[level];
+    };
+
+    const std::size_t first = instances_.size();
+    for (auto& list : detailInstances_) list.clear();
+    std::array<float, kDetailLevels> largest{};
+    for (const MeshRenderer* r : renderers) {
+        const glm::vec4 color = r->Color();
+        if (color.a < kInvisibleAlpha) continue;
+        const glm::mat4 world = r->WorldMatrix();
+        const BoundingSphere sphere = WorldBoundingSphere(bounds, world);
+        if (culling_ && !frustum_.Intersects(sphere)) {
+            ++stats_.culled;
+            continue;
+        }
+        const float depth = glm::dot(depthRow, glm::vec4(sphere.center, 1.0f));
+        int level = 0;
+        if (detailed && levelsOfDetail_) {
+            level = DetailLevelForRadius(
+                ProjectedPixels(sphere.radius, depth, projectionScaleY, pictureHeight));
+        }
+        if (detailed) ++stats_.detailInstances[static_cast<std::size_t>(level)];
+        float& radius = largest[static_cast<std::size_t>(level)];
+        radius = std::max(radius, sphere.radius);
+        if (color.a < kOpaqueAlpha) {
+            transparent_.push_back({depth, meshAt(level), {}});
+            Store(transparent_.back().instance, world, color);
+            continue;
+        }
+        auto& list = detailed ? detailInstances_[static_cast<std::size_t>(level)] : instances_;
+        list.emplace_back();
+        Store(list.back(), world, color);
+    }
+    if (!detailed) {
+        if (instances_.size() > first)
+            opaque_.push_back({gpu[0], first, instances_.size() - first, largest[0]});
+        return;
+    }
+    for (int level = 0; level < kDetailLevels; ++level) {
+        const auto& list = detailInstances_[static_cast<std::size_t>(level)];
+        if (list.empty()) continue;
+        opaque_.push_back({meshAt(level), instances_.size(), list.size(),
+                           largest[static_cast<std::size_t>(level)]});
+        instances_.insert(instances_.end(), list.begin(), list.end());
+    }
 }
 
 void SceneRenderer::DrawRange(const Range& range) {

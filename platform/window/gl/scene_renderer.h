@@ -3,18 +3,27 @@
 // objects with alpha below 1 follow, blended, back to front, one instanced draw per run of
 // the same mesh; fully transparent objects are skipped. Shading is Lambert from the main
 // light plus an ambient term. Text labels (TextMesh) are quads of the UI font's glyphs in
-// their object's plane, readable from the side their forward axis points away from. Spheres,
-// capsules and cylinders are drawn with 16 segments around (the shared meshes have 24): a
-// software renderer spends most of a crowded frame on vertices. Needs a current GL context.
+// their object's plane, readable from the side their forward axis points away from.
+//
+// A software renderer spends most of a crowded frame on vertices, so each object's bounding
+// sphere (the mesh's, placed by the object's world matrix) is tested against the camera's view
+// first and an object wholly outside is not drawn at all; spheres, capsules and cylinders are
+// drawn at the level of detail their size on the screen allows (mesh_detail.h), each level
+// one instanced draw. Opaque draws go from small objects to large ones, so that the ground
+// and the road, drawn last, are not shaded where the crowd already covers them, and the ground
+// not where the road does. Needs a current GL context.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/mesh_detail.h"
 #include "platform/render/render_registry.h"
+#include "platform/render/view_frustum.h"
 #include "platform/window/gl/mesh_cache.h"
 
 struct ImFont;
@@ -27,6 +36,9 @@ struct SceneRenderStats {
     int drawCalls = 0;  // draw calls issued for meshes and labels in the last frame
     int meshDraws = 0;  // of which instanced mesh draws
     int instances = 0;  // objects drawn
+    int culled = 0;     // objects left out as wholly outside the camera's view
+    // Round primitives drawn at each level of detail (0 finest).
+    std::array<int, kDetailLevels> detailInstances{};
     std::size_t triangles = 0;
     int labels = 0;
 };
@@ -48,6 +60,11 @@ public:
     void Draw(const RenderRegistry& registry, glm::ivec2 targetSize, const LabelFont& labelFont);
 
     const SceneRenderStats& Stats() const { return stats_; }
+
+    // Both on by default; off, every listed object is drawn at the finest level (benchmarks
+    // measure what the two save).
+    void SetCulling(bool on) { culling_ = on; }
+    void SetLevelsOfDetail(bool on) { levelsOfDetail_ = on; }
     const MeshCache& Meshes() const { return meshes_; }
 
     // Light used when the scene has none: from above, slightly from the front.
@@ -58,15 +75,18 @@ public:
 private:
     struct Transparent {
         float depth;
-        std::size_t batch;  // index in the registry's batches
-        std::size_t renderer;
+        GpuMesh* mesh;
+        InstanceData instance;
     };
     // Consecutive instances drawn with one call.
     struct Range {
         GpuMesh* mesh;
         std::size_t first;
         std::size_t count;
+        float largestRadius = 0.0f;  // of its instances' world bounding spheres
     };
+    void GatherBatch(const MeshBatch& batch, const glm::mat4& view, const glm::mat4& projection,
+                     float pictureHeight);
     void DrawRange(const Range& range);
     void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
                     const LabelFont& labelFont);
@@ -82,8 +102,12 @@ private:
     std::vector<Transparent> transparent_;
     std::vector<Range> opaque_;
     std::vector<Range> blended_;
-    std::vector<GpuMesh*> batchMeshes_;
+    // This frame's opaque instances of a batch with levels of detail, level by level.
+    std::array<std::vector<InstanceData>, kDetailLevels> detailInstances_;
     std::vector<float> labelVertices_;
+    ViewFrustum frustum_;  // this frame's view
+    bool culling_ = true;
+    bool levelsOfDetail_ = true;
     SceneRenderStats stats_;
 };
 

@@ -2,6 +2,7 @@
 // restart mode does to the session and the scene.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <ostream>
 
 #include "kit/games/call_first_load_game_on_last_awake.h"
@@ -219,13 +220,13 @@ protected:
     // first-load trigger.
     void BuildScenes(int count, EGameRestartMode mode) {
         for (int i = 0; i < count; ++i)
-            AddScene("Scene" + std::to_string(i), [this, mode, i](Roots& roots) {
+            AddScene(fmt::format("Scene{}", i), [this, mode, i](Roots& roots) {
                 Game& g = NewRoot(roots, "Game").AddComponent<Game>();
                 g.restartMode = mode;
                 g.delayBeforeCanRestart = 0.0f;
                 NewRoot(roots, "Levels").AddComponent<kit::LevelManager>();
                 NewRoot(roots, "A")
-                    .AddComponent<RecordingBehaviour>(&journal, "A" + std::to_string(i));
+                    .AddComponent<RecordingBehaviour>(&journal, fmt::format("A{}", i));
                 NewRoot(roots, "Trigger").AddComponent<kit::CallFirstLoadGame_OnLastAwake>();
             });
     }

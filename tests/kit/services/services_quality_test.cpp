@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "kit/services/quality.h"
+#include "kit/services/set_application_render_scale.h"
 #include "kit/services/set_application_target_framerate.h"
 #include "platform/app/application.h"
 #include "platform/runtime/engine.h"
@@ -74,6 +75,23 @@ TEST_F(FrameRate, TheTierIsReadWhenTheComponentIsCreatedOnly) {
 
     make();
     EXPECT_EQ(rt_.App().TargetFrameRate(), 30);
+}
+
+TEST_F(FrameRate, RenderScaleFollowsTheTierUnlessTheUserFixedIt) {
+    auto make = [&] {
+        rt_.GetWorld().CreateObject("RenderScale").AddComponent<kit::SetApplicationRenderScale>();
+    };
+    make();
+    EXPECT_EQ(rt_.App().RenderScale(), 1.0f);
+    Quality::SetLowEnd(true);
+    EXPECT_EQ(rt_.App().RenderScale(), 1.0f);  // read when created only
+    make();
+    EXPECT_EQ(rt_.App().RenderScale(), 0.5f);
+
+    rt_.App().SetRenderScaleOverride(0.8f);
+    Quality::SetLowEnd(false);
+    make();
+    EXPECT_FLOAT_EQ(rt_.App().RenderScale(), 0.8f);
 }
 
 }  // namespace

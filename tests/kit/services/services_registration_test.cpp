@@ -23,6 +23,9 @@ TEST(KitServiceComponents, EachIsCreatedByItsClassName) {
     EXPECT_NE(dynamic_cast<kit::SetApplicationTargetFramerate*>(
                   &registry.AddTo(object, "SetApplicationTargetFramerate")),
               nullptr);
+    EXPECT_NE(dynamic_cast<kit::SetApplicationRenderScale*>(
+                  &registry.AddTo(object, "SetApplicationRenderScale")),
+              nullptr);
 }
 
 }  // namespace

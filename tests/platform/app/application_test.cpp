@@ -1,7 +1,9 @@
 // Application information: the data-folder and language rules, reachability and its
 // override, and the quit notification.
 #include <gtest/gtest.h>
+
 #include <sys/utsname.h>
+#include <limits>
 
 #include "platform/app/application.h"
 
@@ -104,6 +106,25 @@ TEST(Application, BuildValuesAndFlags) {
     EXPECT_EQ(custom.Version(), "2.3");
     EXPECT_EQ(custom.ProductName(), "P");
     EXPECT_EQ(custom.BundleIdentifier(), "b.c");
+}
+
+TEST(Application, RenderScaleStaysInItsRangeAndAFixedChoiceWinsOverTheTiers) {
+    engine::Application app;
+    EXPECT_EQ(app.RenderScale(), 1.0f);
+    app.SetRenderScale(0.5f);
+    EXPECT_EQ(app.RenderScale(), 0.5f);
+    app.SetRenderScale(0.1f);
+    EXPECT_EQ(app.RenderScale(), engine::Application::kMinRenderScale);
+    app.SetRenderScale(3.0f);
+    EXPECT_EQ(app.RenderScale(), 1.0f);
+    app.SetRenderScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(app.RenderScale(), 1.0f);
+
+    app.SetRenderScaleOverride(0.75f);
+    app.SetRenderScale(0.5f);  // a tier's choice after the user's
+    EXPECT_EQ(app.RenderScale(), 0.75f);
+    app.SetRenderScaleOverride(std::nullopt);
+    EXPECT_EQ(app.RenderScale(), 0.5f);
 }
 
 TEST(Application, ReachabilityOverrideWinsUntilCleared) {

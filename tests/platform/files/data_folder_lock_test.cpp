@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -55,9 +56,9 @@ TEST(DataFolderLock, ASecondClaimIsRefusedNamingTheFolderAndTouchesNothing) {
     engine::DataFolderClaim second = ClaimDataFolder(dir.Path());
     EXPECT_EQ(second.outcome, DataFolderOutcome::InUse);
     EXPECT_FALSE(second.lock.has_value());
-    EXPECT_NE(
-        second.message.find("'" + dir.Path().string() + "' is in use by another running game"),
-        std::string::npos)
+    EXPECT_NE(second.message.find(
+                  fmt::format("'{}' is in use by another running game", dir.Path().string())),
+              std::string::npos)
         << second.message;
     EXPECT_NE(second.message.find("(process " + std::to_string(::getpid()) + ")"),
               std::string::npos)
@@ -152,9 +153,9 @@ TEST(DataFolderLock, PathsThatCannotBeFoldersAreToldAndLeftAlone) {
         std::string problem;  // empty: it is, or can be made, a folder
     };
     const Case cases[] = {
-        {file, "'" + file.string() + "' is not a folder"},
-        {file / "sub" / "deeper", "'" + (file / "sub" / "deeper").string() +
-                                      "' is not a folder: '" + file.string() + "' is a file"},
+        {file, fmt::format("'{}' is not a folder", file.string())},
+        {file / "sub" / "deeper", fmt::format("'{}' is not a folder: '{}' is a file",
+                                              (file / "sub" / "deeper").string(), file.string())},
         {dir.Path() / "missing" / "deeper", ""},
         {dir.Path() / "real", ""},
         {dir.Path() / "link", ""},

@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <fmt/format.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -104,7 +105,8 @@ private:
             for (const char* name : {"Content-Length", "Transfer-Encoding", "Content-Type",
                                      "User-Agent", "Cookie", "Expect"}) {
                 summary += name;
-                summary += req.has_header(name) ? "=" + req.get_header_value(name) : " absent";
+                summary += req.has_header(name) ? fmt::format("={}", req.get_header_value(name))
+                                                : " absent";
                 summary += "\n";
             }
             res.set_content(summary + "\n" + req.body, "text/plain");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <set>
 
@@ -90,7 +91,7 @@ TEST_F(RenderRegistryTest, RenderersAreListedOnlyWhileEnabledOnAnActiveObject) {
 TEST_F(RenderRegistryTest, RemovalsInAnyOrderKeepEveryOtherRendererListedOnce) {
     std::vector<MeshRenderer*> all;
     for (int i = 0; i < 40; ++i)
-        all.push_back(&Renderer("r" + std::to_string(i), i % 2 ? MeshKind::Sphere : MeshKind::Box));
+        all.push_back(&Renderer(fmt::format("r{}", i), i % 2 ? MeshKind::Sphere : MeshKind::Box));
     std::set<const MeshRenderer*> expected(all.begin(), all.end());
     // Remove from the front, the back and the middle, by each of the ways out.
     for (int i : {0, 39, 17, 1, 38, 20, 21, 5, 33}) {

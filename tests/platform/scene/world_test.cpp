@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,27 @@ TEST(World, SetParentMovesBetweenActiveAndInactiveBranches) {
     EXPECT_EQ(j.back(), "m.OnEnable");
     EXPECT_EQ(world.Roots().size(), 2u);
     EXPECT_THROW(off.SetParent(&off), std::logic_error);
+}
+
+// Objects outside a world belong to whoever holds them, so SetParent cannot take a parentless
+// one: it refuses, naming the object, and leaves both objects as they were.
+TEST(World, SetParentRefusesAnObjectOutsideAWorldThatHasNoParent) {
+    auto held = std::make_unique<GameObject>("held");
+    auto other = std::make_unique<GameObject>("other");
+    try {
+        held->SetParent(other.get());
+        FAIL() << "SetParent took an object its owner still holds";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'held'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(held->Parent(), nullptr);
+    EXPECT_TRUE(other->Children().empty());
+    // One with a parent moves as usual.
+    GameObject& child = other->CreateChild("child");
+    auto third = std::make_unique<GameObject>("third");
+    child.SetParent(third.get());
+    EXPECT_EQ(child.Parent(), third.get());
+    EXPECT_TRUE(other->Children().empty());
 }
 
 TEST(World, FindByPathAndTag) {

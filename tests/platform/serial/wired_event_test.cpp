@@ -23,8 +23,8 @@ TEST(WiredEvent, RunsTheWiredCallsInOrderThenTheListeners) {
     WiredEvent& event = roots[1]->GetComponent<serial_test::Spawner>()->onFire;
     Steps().clear();
     event.listeners.Subscribe([&] {
-        Steps().push_back(std::string("listener sees model ") +
-                          (model.ActiveSelf() ? "active" : "inactive"));
+        Steps().emplace_back(model.ActiveSelf() ? "listener sees model active"
+                                                : "listener sees model inactive");
     });
     ASSERT_TRUE(event.IsSet());
     event.Invoke();

@@ -35,6 +35,33 @@ TEST(Letterbox, KeepsTheAspectWithBarsOnTheSidesLeftOver) {
     EXPECT_EQ(FitLetterbox({0, 500}, kContent).scale, 0.0f);
 }
 
+TEST(Letterbox, PresentCopiesPixelForPixelWhenTheSizesMatchAndScalesOnceOtherwise) {
+    struct Case {
+        const char* what;
+        glm::ivec2 drawable;
+        glm::ivec2 min, max;
+        bool scaled, bars;
+    };
+    const Case cases[] = {
+        {"the content's size", {1080, 1920}, {0, 0}, {1080, 1920}, false, false},
+        {"wider, same height", {1280, 1920}, {100, 0}, {1180, 1920}, false, true},
+        {"taller, same width", {1080, 2000}, {0, 40}, {1080, 1960}, false, true},
+        {"a little smaller (a desktop's margin)", {1035, 1840}, {0, 0}, {1035, 1840}, true, false},
+        {"half size with bars", {1000, 960}, {230, 0}, {770, 960}, true, true},
+        {"larger", {2160, 3840}, {0, 0}, {2160, 3840}, true, false},
+    };
+    for (const Case& c : cases) {
+        const engine::PresentPlan plan = engine::PlanPresent(c.drawable, glm::ivec2(kContent));
+        EXPECT_EQ(plan.min, c.min) << c.what;
+        EXPECT_EQ(plan.max, c.max) << c.what;
+        EXPECT_EQ(plan.scaled, c.scaled) << c.what;
+        EXPECT_EQ(plan.bars, c.bars) << c.what;
+        EXPECT_FALSE(plan.Empty()) << c.what;
+    }
+    EXPECT_TRUE(engine::PlanPresent({0, 1920}, glm::ivec2(kContent)).Empty());
+    EXPECT_TRUE(engine::PlanPresent({1080, 1920}, {0, 0}).Empty());
+}
+
 TEST(Letterbox, MapsWindowPointsToContentPixelsFromTheBottomLeft) {
     // A 1000 x 960 window: the content is 540 x 960 from x = 230, half size.
     engine::Letterbox box = FitLetterbox({1000, 960}, kContent);

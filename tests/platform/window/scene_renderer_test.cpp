@@ -136,5 +136,46 @@ TEST_F(SceneOnGl, LabelsAreDrawnInTheirObjectsPlane) {
     EXPECT_LT(BrightPixels(cx - 60, cy - 40, cx + 60, cy + 40), 20);
 }
 
+TEST_F(SceneOnGl, ObjectsWhollyOutOfViewAreNotDrawnAndObjectsAcrossTheEdgeAre) {
+    engine::Camera& camera = AddCamera();
+    World().CreateObject("Sun").AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    // At depth 10 the picture reaches 10 tan 30 x 9/16 = 3.25 to either side.
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, "middle");
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, -10.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, "behind");
+    AddMesh(MeshKind::Sphere, {30.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, "beside");
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, 1500.0f}, {1.0f, 1.0f, 1.0f, 0.5f}, "beyond far, glass");
+    AddMesh(MeshKind::Box, {3.5f, 0.0f, 10.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, "across the edge");
+    Frame();
+    const auto& stats = view->Scene().Stats();
+    EXPECT_EQ(stats.instances, 2);
+    EXPECT_EQ(stats.culled, 3);
+    EXPECT_EQ(stats.triangles, 2u * engine::MakeBoxMesh().TriangleCount());
+    // The part of the red box inside the picture shows at the right edge.
+    glm::vec2 edge = ScreenOf(camera, {3.02f, 0.0f, 9.5f});
+    ASSERT_LT(edge.x, kWidth);
+    glm::vec4 red = PixelAt(edge);
+    EXPECT_GT(red.r, 0.5f);
+    EXPECT_LT(red.g, 0.1f);
+}
+
+TEST_F(SceneOnGl, RoundObjectsSmallOnTheScreenAreDrawnWithFewerTriangles) {
+    AddCamera();
+    // A sphere of radius 0.5 covers 0.5 / (depth tan 30) x 240 pixels: 69 at depth 3, about
+    // 7 at depth 30 and about 2 at depth 100.
+    AddMesh(MeshKind::Sphere, {0.0f, 0.0f, 3.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    AddMesh(MeshKind::Sphere, {0.0f, 2.0f, 30.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    AddMesh(MeshKind::Sphere, {0.0f, 5.0f, 100.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    AddMesh(MeshKind::Sphere, {1.0f, 5.0f, 100.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    Frame();
+    const auto& stats = view->Scene().Stats();
+    EXPECT_EQ(stats.detailInstances[0], 1);
+    EXPECT_EQ(stats.detailInstances[1], 1);
+    EXPECT_EQ(stats.detailInstances[2], 2);
+    EXPECT_EQ(stats.meshDraws, 3);  // one instanced draw per level in use
+    EXPECT_EQ(stats.triangles, engine::DetailMesh(MeshKind::Sphere, 0)->TriangleCount() +
+                                   engine::DetailMesh(MeshKind::Sphere, 1)->TriangleCount() +
+                                   2 * engine::DetailMesh(MeshKind::Sphere, 2)->TriangleCount());
+}
+
 }  // namespace
 }  // namespace window_test

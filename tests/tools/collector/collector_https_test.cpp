@@ -101,7 +101,7 @@ TEST_F(CollectorHttpsTest, EventPostedOverVerifiedTlsIsStoredWithItsHeaders) {
     EXPECT_EQ(line["headers"]["Content-Type"], "application/json");
     EXPECT_EQ(line["headers"]["User-Agent"], "DefaultBrowser");
     EXPECT_EQ(line["headers"]["Cookie"], "Cookie");
-    EXPECT_EQ("[" + line["event"].dump() + "]", kBody);
+    EXPECT_EQ(std::string("[").append(line["event"].dump()).append("]"), kBody);
     EXPECT_EQ(line["body"], kBody);
     EXPECT_TRUE(line["received_at"].is_number_integer());
 
@@ -151,7 +151,8 @@ TEST_F(CollectorHttpsTest, ChunkedBodyIsRefused) {
 
 TEST_F(CollectorHttpsTest, OversizedBodyIsRefusedBeforeItIsRead) {
     auto client = TrustingClient();
-    const std::string huge = "[{\"pad\":\"" + std::string(kMaxBodyBytes, 'x') + "\"}]";
+    std::string huge = "[{\"pad\":\"";
+    huge.append(kMaxBodyBytes, 'x').append("\"}]");
     const auto result = client->Post(kPath.c_str(), huge, "application/json");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 413);
