@@ -1,5 +1,6 @@
 // The physics world built on Bullet's own broadphase (the benchmarks' yardstick) hears the same
 // trigger contacts, in the same order, as on the engine's layered one.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +32,7 @@ Journal PlayCrowd(engine::Broadphase broadphase) {
     };
     std::vector<engine::GameObject*> members;
     for (int i = 0; i < 12; ++i) {
-        engine::GameObject* m = make("m" + std::to_string(i),
+        engine::GameObject* m = make(fmt::format("m{}", i),
                                      {static_cast<float>(i % 4), 0.0f, -0.6f * (i / 4)}, "Animal");
         m->AddComponent<engine::Rigidbody>().SetIsKinematic(true);
         auto& sphere = m->AddComponent<engine::SphereCollider>();
@@ -41,8 +42,7 @@ Journal PlayCrowd(engine::Broadphase broadphase) {
         members.push_back(m);
     }
     for (int i = 0; i < 3; ++i)
-        make("car" + std::to_string(i), {static_cast<float>(i) * 1.5f, 0.0f, 4.0f + 3.0f * i},
-             "Car")
+        make(fmt::format("car{}", i), {static_cast<float>(i) * 1.5f, 0.0f, 4.0f + 3.0f * i}, "Car")
             ->AddComponent<engine::BoxCollider>();
     engine::GameObject* finish = make("finish", {1.5f, 0.0f, 20.0f}, "Finish");
     finish->AddComponent<engine::BoxCollider>().SetIsTrigger(true);
