@@ -9,6 +9,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_event_trigger.h"
 #include "platform/ui/rate_prompt_dialog.h"
 #include "platform/ui/ui_rect.h"
 #include "support/test_support.h"
@@ -135,6 +136,19 @@ TEST_F(RatePromptDialogTest, TheSceneSeesNoPointerWhileTheDialogShows) {
     // Once it is gone, the scene has the pointer back.
     Tap({20.0f, 20.0f}, {20.0f, 20.0f});
     EXPECT_EQ(behindClicks, 1);
+}
+
+// The dialog is installed after the UI's event system, yet reads the pointer before it.
+TEST_F(RatePromptDialogTest, APressOnTheDialogNeverReachesTheUiUnderIt) {
+    engine::GameObject& behind = *rt.GetWorld().Find("Behind");
+    int downs = 0;
+    behind.AddComponent<engine::PointerEventTrigger>().AddEntry(
+        engine::PointerEventType::PointerDown, [&](const engine::PointerEventData&) { ++downs; });
+    ASSERT_TRUE(prompt.Show());
+    rt.GetInput().PointerDown(Centre(RatePromptAnswer::Later));
+    rt.Step(kFrame);
+    EXPECT_EQ(downs, 0);
+    EXPECT_FALSE(behind.GetComponent<engine::Button>()->IsPressed());
 }
 
 TEST(InputPointerBlock, AnOverlayPressReadsAsNoButtonForTheGameUntilItsRelease) {
