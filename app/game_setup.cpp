@@ -11,6 +11,7 @@
 #include "app/built_in.h"
 #include "platform/app/application.h"
 #include "platform/log/log.h"
+#include "platform/packages/packages.h"
 #include "platform/random/random.h"
 
 namespace app {
@@ -70,6 +71,8 @@ std::unique_ptr<GameSetup> GameSetup::Start(const Options& options, GamePurpose 
 
     setup->runtime_ = std::make_unique<engine::Runtime>(ro);
     engine::Runtime& runtime = *setup->runtime_;
+    // First, so that the packages go last, after every service that may still call them.
+    engine::InstallPackages(runtime);
 
     analytics::AnalyticsSettings analyticsSettings = analytics::DefaultAnalyticsSettings();
     if (purpose != GamePurpose::Play)

@@ -1,7 +1,7 @@
 // GameSetup: what every run does before its first frame. The data folder is claimed for this
-// game alone before anything in it is opened, then the runtime is made with its analytics
-// context (collector settings from the command line), the component types, the runtime
-// services and the built-in scenes, and the random generator is seeded.
+// game alone before anything in it is opened, then the runtime is made with the platform
+// packages, its analytics context (collector settings from the command line), the component
+// types, the runtime services and the built-in scenes, and the random generator is seeded.
 #pragma once
 
 #include <cstdint>

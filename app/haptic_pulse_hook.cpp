@@ -9,8 +9,10 @@
 namespace app {
 
 std::optional<engine::HapticFlash> HapticPulseHook(engine::Runtime& runtime) {
+    const engine::Haptics* haptics = runtime.Services().Find<engine::Haptics>();
+    if (!haptics) return std::nullopt;
     const double now = runtime.Time().RealtimeSinceStartup();
-    std::optional<engine::HapticPulse> pulse = runtime.GetHaptics().PulseAt(now);
+    std::optional<engine::HapticPulse> pulse = haptics->PulseAt(now);
     if (!pulse || pulse->seconds <= 0.0f) return std::nullopt;
     engine::HapticFlash flash;
     flash.strength = std::clamp(pulse->strength, 0.0f, 1.0f);

@@ -34,7 +34,8 @@ RunSummary CollectSummary(engine::Runtime& runtime, long frames) {
     s.levelId = kit::LevelManager::LevelID();
     s.frames = frames;
     s.sceneLoads = runtime.Scenes().LoadCount();
-    s.haptics = static_cast<long>(runtime.GetHaptics().RequestCount());
+    if (const auto* haptics = runtime.Services().Find<engine::Haptics>())
+        s.haptics = static_cast<long>(haptics->RequestCount());
     gameplay::CrowdStats crowd = gameplay::CollectCrowdStats(runtime.GetWorld());
     s.crowd = crowd.crowd;
     s.picked = crowd.picked;

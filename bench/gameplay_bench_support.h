@@ -42,7 +42,10 @@ inline std::unique_ptr<engine::GameObject> MakeMember(const std::string& name, b
 class BenchCrowd {
 public:
     // `leaderStart` leaves room behind the leader for the deepest slot of the formation.
-    BenchCrowd(int members, bool bodies) : runtime_(Options()) {
+    // `broadphase`: the physics world's (the broadphase benchmarks compare them).
+    BenchCrowd(int members, bool bodies,
+               engine::Broadphase broadphase = engine::Broadphase::Layered)
+        : runtime_(Options(broadphase)) {
         engine::Log::SetTerminalEnabled(false);
         engine::World& world = runtime_.GetWorld();
         engine::GameObject& game = world.CreateObject("Game");
@@ -134,9 +137,10 @@ private:
         }
     }
 
-    static engine::RuntimeOptions Options() {
+    static engine::RuntimeOptions Options(engine::Broadphase broadphase) {
         engine::RuntimeOptions o;
         o.inMemoryPreferences = true;
+        o.physics.broadphase = broadphase;
         return o;
     }
 

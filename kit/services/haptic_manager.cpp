@@ -9,7 +9,10 @@ namespace kit {
 
 namespace {
 
-engine::Haptics& HapticsPackage() { return engine::Runtime::Current().GetHaptics(); }
+// A runtime without the package (a test that left it out) plays nothing.
+engine::Haptics* HapticsPackage() {
+    return engine::Runtime::Current().Services().Find<engine::Haptics>();
+}
 
 }  // namespace
 
@@ -50,7 +53,8 @@ void HapticManager::Haptic(kit::Haptic hapticType) {
     options.defaultToRegularVibrate = false;
     options.allowRumble = false;
     options.controllerId = -1;
-    HapticsPackage().Play(static_cast<int>(hapticType), options);
+    if (engine::Haptics* haptics = HapticsPackage())
+        haptics->Play(static_cast<int>(hapticType), options);
 }
 
 void HapticManager::Haptic(kit::Haptic hapticType, const std::string& _channel) {
@@ -69,13 +73,14 @@ void HapticManager::ContinuousHaptic(float intensity, float sharpness, float dur
     options.controllerId = -1;
     options.threaded = false;
     options.fullIntensity = true;
-    HapticsPackage().StartContinuous(intensity, sharpness, duration, static_cast<int>(hapticType),
-                                     options);
+    if (engine::Haptics* haptics = HapticsPackage())
+        haptics->StartContinuous(intensity, sharpness, duration, static_cast<int>(hapticType),
+                                 options);
 }
 
 void HapticManager::StopContinuousHaptic() {
     if (!HapticEnable()) return;
-    HapticsPackage().StopContinuous(false);
+    if (engine::Haptics* haptics = HapticsPackage()) haptics->StopContinuous(false);
 }
 
 }  // namespace kit

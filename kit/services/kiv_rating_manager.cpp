@@ -12,6 +12,15 @@
 
 namespace kit {
 
+namespace {
+
+// A runtime without the package (a test that left it out) shows and counts nothing.
+engine::RatePrompt* RatePromptPackage() {
+    return engine::Runtime::Current().Services().Find<engine::RatePrompt>();
+}
+
+}  // namespace
+
 engine::Ref<KivRatingManager> KivRatingManager::instance_;
 
 void KivRatingManager::Awake() {
@@ -42,8 +51,8 @@ void KivRatingManager::Initialize() {
     engine::RatePromptSettings settings;
     settings.useIosNativeReview = true;
 
-    engine::Runtime::Current().GetRatePrompt().Initialize(storeLink, conditions, LocalisedTexts(),
-                                                          settings);
+    if (engine::RatePrompt* prompt = RatePromptPackage())
+        prompt->Initialize(storeLink, conditions, LocalisedTexts(), settings);
 }
 
 engine::RatePromptTexts KivRatingManager::LocalisedTexts() const {
@@ -68,7 +77,7 @@ void KivRatingManager::NotifyShowRatePanelOpportunity(bool success) {
 
 void KivRatingManager::TryToShowRatePanel() {
     KivLog::Log("Kiv Rating Manager : Try to show Rate Panel => Increase Custom Counter");
-    engine::Runtime::Current().GetRatePrompt().IncrementCustomCounter(1);
+    if (engine::RatePrompt* prompt = RatePromptPackage()) prompt->IncrementCustomCounter(1);
     ShowRatePanel();
 }
 
@@ -86,12 +95,13 @@ void KivRatingManager::Update() {
 }
 
 void KivRatingManager::ShowRatePanelNow() {
-    engine::RatePrompt& prompt = engine::Runtime::Current().GetRatePrompt();
+    engine::RatePrompt* prompt = RatePromptPackage();
+    if (!prompt) return;
     // The language may have been selected after this manager was created.
-    if (prompt.IsInitialized())
-        prompt.Initialize(prompt.StoreLink(), prompt.Conditions(), LocalisedTexts(),
-                          prompt.Settings());
-    prompt.Show();
+    if (prompt->IsInitialized())
+        prompt->Initialize(prompt->StoreLink(), prompt->Conditions(), LocalisedTexts(),
+                           prompt->Settings());
+    prompt->Show();
 }
 
 }  // namespace kit

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,23 @@ namespace {
 constexpr std::string_view kLoaderPrefix = "[KIV GAME KIT] ";
 
 bool IsUtf8ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// What Localization keeps for a run, as a service of the runtime.
+struct LocalizationState {
+    bool defaultLanguageCodeOverrided = false;
+    std::string overrideDefaultLanguageCode;
+    bool languageCodeSelected = false;
+    std::string selectedLanguageCode;
+    std::map<std::string, Localization::LocalizedLanguage, std::less<>> languageByLanguageCode;
+};
+
+// The running runtime's state, made on first use; nullptr when no runtime runs.
+LocalizationState* State() {
+    engine::Runtime* runtime = engine::Runtime::TryCurrent();
+    if (!runtime) return nullptr;
+    if (LocalizationState* state = runtime->Services().Find<LocalizationState>()) return state;
+    return &runtime->Services().Set(std::make_unique<LocalizationState>());
+}
 
 }  // namespace
 
@@ -102,22 +121,29 @@ bool Localization::IsLanguageCode(std::string_view code) {
 }
 
 std::string Localization::DefaultLanguageCode() {
-    return defaultLanguageCodeOverrided ? overrideDefaultLanguageCode
-                                        : std::string(defaultLanguageCode);
+    const LocalizationState* state = State();
+    return state && state->defaultLanguageCodeOverrided ? state->overrideDefaultLanguageCode
+                                                        : std::string(defaultLanguageCode);
 }
 
 void Localization::SetDefaultLanguageCode(std::string code) {
-    overrideDefaultLanguageCode = std::move(code);
-    defaultLanguageCodeOverrided = true;
+    if (LocalizationState* state = State()) {
+        state->overrideDefaultLanguageCode = std::move(code);
+        state->defaultLanguageCodeOverrided = true;
+    }
 }
 
 std::string Localization::SelectedLanguageCode() {
-    return languageCodeSelected ? selectedLanguageCode : std::string(defaultLanguageCode);
+    const LocalizationState* state = State();
+    return state && state->languageCodeSelected ? state->selectedLanguageCode
+                                                : std::string(defaultLanguageCode);
 }
 
 void Localization::SetSelectedLanguageCode(std::string code) {
-    selectedLanguageCode = std::move(code);
-    languageCodeSelected = true;
+    if (LocalizationState* state = State()) {
+        state->selectedLanguageCode = std::move(code);
+        state->languageCodeSelected = true;
+    }
 }
 
 std::string Localization::GetString(std::string_view stringId) {
@@ -146,14 +172,19 @@ std::string Localization::_GetString(std::string_view stringId, std::string_view
 }
 
 const Localization::LocalizedLanguage* Localization::GetLanguage(std::string_view code) {
-    if (auto it = languageByLanguageCode.find(code); it != languageByLanguageCode.end())
+    LocalizationState* state = State();
+    if (!state) return nullptr;
+    if (auto it = state->languageByLanguageCode.find(code);
+        it != state->languageByLanguageCode.end())
         return &it->second;
     return CreateLanguage(code);
 }
 
 const Localization::LocalizedLanguage* Localization::CreateLanguage(std::string_view code) {
-    if (!engine::Runtime::TryCurrent()) return nullptr;
-    auto [it, added] = languageByLanguageCode.try_emplace(std::string(code), std::string(code));
+    LocalizationState* state = State();
+    if (!state) return nullptr;
+    auto [it, added] =
+        state->languageByLanguageCode.try_emplace(std::string(code), std::string(code));
     return &it->second;
 }
 
@@ -174,14 +205,6 @@ std::string Localization::Reverse(std::string_view text) {
         end = start;
     }
     return reversed;
-}
-
-void Localization::Reset() {
-    defaultLanguageCodeOverrided = false;
-    overrideDefaultLanguageCode.clear();
-    languageCodeSelected = false;
-    selectedLanguageCode.clear();
-    languageByLanguageCode.clear();
 }
 
 }  // namespace kit

@@ -1,7 +1,12 @@
 // Localization: the kit's translated texts. Each language's XML files live in the resource
 // folder named by its code ("en", "fr"); a language is loaded the first time one of its
-// strings is asked for and kept for the rest of the process. A look-up that the language
-// misses falls back to the built-in default "en", and finally to the id itself.
+// strings is asked for and kept for the rest of the run. A look-up that the language misses
+// falls back to the built-in default "en", and finally to the id itself.
+//
+// The interface is static; what it keeps (the codes set and the languages loaded) is a service
+// of the running runtime, made on first use, so it lasts as long as the runtime (across its
+// scene loads) and the next runtime starts from the built-in state. Without a runtime the
+// codes read as the built-in "en", setting one keeps nothing, and look-ups give the ids.
 #pragma once
 
 #include <map>
@@ -61,24 +66,13 @@ public:
     // UTF-16 text it encodes). No look-up applies it.
     static std::string Reverse(std::string_view text);
 
-    // Back to the state of a fresh process: no default or selection set, no language loaded.
-    // The game never calls it; tests that play several launches in one process do.
-    static void Reset();
-
 private:
     static std::string _GetOrientedString(std::string_view stringId, std::string_view languageCode);
     static std::string _GetString(std::string_view stringId, std::string_view languageCode);
-    // The cached language, or a new one loaded now. nullptr when no runtime runs (nothing
-    // is cached then, so a later look-up loads it).
+    // The cached language, or a new one loaded now. nullptr when no runtime runs.
     static const LocalizedLanguage* GetLanguage(std::string_view code);
     static const LocalizedLanguage* CreateLanguage(std::string_view code);
     static const LocalizedLanguage* GetDefaultLanguage();
-
-    inline static bool defaultLanguageCodeOverrided = false;
-    inline static std::string overrideDefaultLanguageCode;
-    inline static bool languageCodeSelected = false;
-    inline static std::string selectedLanguageCode;
-    inline static std::map<std::string, LocalizedLanguage, std::less<>> languageByLanguageCode;
 };
 
 }  // namespace kit

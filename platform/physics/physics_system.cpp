@@ -1,8 +1,7 @@
-// The physics frame system: the fixed-step accumulator around the physics world.
+// The physics phase of the frame: the fixed-step accumulator around the physics world.
 #include "platform/physics/physics_system.h"
 
 #include "platform/physics/physics_world.h"
-#include "platform/runtime/runtime.h"
 
 namespace engine {
 
@@ -11,16 +10,13 @@ namespace {
 constexpr double kStepTolerance = 1e-6;
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::PhysicsSystem(PhysicsOptions options)
+    : world_(std::make_unique<PhysicsWorld>(options)) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
-void PhysicsSystem::BeforeUpdate(Runtime& runtime) {
-    // The frame's pending starts would run right after this system; running them first means
-    // no component hears a contact before its Start, and a Start that places colliders is seen
-    // by this frame's step.
-    runtime.GetWorld().RunPendingStarts();
-    accumulator_ += runtime.Time().DeltaTime();
+void PhysicsSystem::Advance(double scaledDelta) {
+    accumulator_ += scaledDelta;
     int steps = 0;
     while (accumulator_ + kStepTolerance >= kFixedTimeStep) {
         if (steps == kMaxStepsPerFrame) {

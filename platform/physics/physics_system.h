@@ -1,9 +1,9 @@
-// PhysicsSystem: the frame system that runs the physics world. The runtime installs one.
+// PhysicsSystem: the physics world and its fixed-step clock. The runtime owns one.
 //
-// Where it runs: at the start of each frame, after input and time are set, after the frame's
-// pending starts (which it runs itself, so no component hears a contact before its Start) and
-// before the updates, like a fixed-step physics pass. It adds the frame's scaled
-// delta time to an accumulator and runs one fixed step of 1/60 s for each whole step
+// Where it runs: in the physics phase of Runtime::Step, after the frame's starts (so no
+// component hears a contact before its Start, and a Start that places colliders is seen by the
+// frame's steps) and before the updates, like a fixed-step physics pass. It adds the frame's
+// scaled delta time to an accumulator and runs one fixed step of 1/60 s for each whole step
 // accumulated (at most kMaxStepsPerFrame; a longer backlog is dropped). A time scale of 0
 // stops physics. Each step:
 //   1. syncs the colliders' poses and settings from the scene (static and kinematic colliders
@@ -28,21 +28,25 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/runtime/frame_system.h"
+#include "platform/physics/physics_options.h"
 
 namespace engine {
 
 class PhysicsWorld;
 
-class PhysicsSystem : public FrameSystem {
+class PhysicsSystem {
 public:
     static constexpr double kFixedTimeStep = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 8;
 
-    PhysicsSystem();
-    ~PhysicsSystem() override;
+    explicit PhysicsSystem(PhysicsOptions options = {});
+    ~PhysicsSystem();
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-    void BeforeUpdate(Runtime& runtime) override;
+    // The physics phase of a frame that lasted `scaledDelta` seconds of game time: the fixed
+    // steps owed, with their trigger contacts.
+    void Advance(double scaledDelta);
 
     // World gravity, (0, -9.81, 0) by default.
     glm::vec3 Gravity() const;

@@ -161,11 +161,28 @@ void BulletWorld::updateAabbs() {
     }
 }
 
-PhysicsWorld::PhysicsWorld()
-    : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-    broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-    broadphase_.SetPrediction(kBroadphasePrediction);
-    broadphase_.SetOptimisePercent(kTreeOptimisePercent);
+namespace {
+
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(Broadphase kind) {
+    if (kind == Broadphase::BulletTree) {
+        auto tree = std::make_unique<btDbvtBroadphase>();
+        tree->setVelocityPrediction(kBroadphasePrediction);
+        return tree;
+    }
+    auto layered = std::make_unique<LayeredBroadphase>();
+    layered->SetPrediction(kBroadphasePrediction);
+    layered->SetOptimisePercent(kTreeOptimisePercent);
+    return layered;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(PhysicsOptions options)
+    : dispatcher_(&config_),
+      broadphase_(MakeBroadphase(options.broadphase)),
+      layered_(dynamic_cast<LayeredBroadphase*>(broadphase_.get())),
+      world_(&dispatcher_, broadphase_.get(), &solver_, &config_) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
@@ -178,8 +195,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::For(const GameObject& object) {
     Runtime* rt = Runtime::TryCurrent();
     if (!rt || object.GetWorld() != &rt->GetWorld()) return nullptr;
-    PhysicsSystem* system = rt->GetSystem<PhysicsSystem>();
-    return system ? &system->Backend() : nullptr;
+    return &rt->Physics().Backend();
 }
 
 Rigidbody* PhysicsWorld::FindBody(const GameObject& object) {
@@ -350,7 +366,7 @@ void PhysicsWorld::PrefetchForSync(std::size_t i) const {
     if (i + 2 < n) {
         const ColliderBinding& b = *colliders_[i + 2];
         if (b.info.object) Prefetch(b.info.object->Parent(), 3);
-        Prefetch(LayeredBroadphase::EntryOf(b.object.getBroadphaseHandle()));
+        if (layered_) Prefetch(LayeredBroadphase::EntryOf(b.object.getBroadphaseHandle()));
     }
 }
 

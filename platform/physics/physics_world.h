@@ -16,9 +16,10 @@
 // Bullet, and a collider that moved has its broadphase box updated there and then. One that
 // stays put is not touched. Kinematic bodies cost nothing of their own; dynamic bodies are kept
 // in a list of their own.
-// The broadphase (LayeredBroadphase) keeps Bullet's dynamic AABB trees, which re-insert a moving
-// collider only when it leaves its box there; that box reaches ahead in the direction of
-// motion, so a collider at crowd speed is re-inserted every so many steps, not at every one.
+// The broadphase (LayeredBroadphase, unless the options ask for Bullet's own as a yardstick)
+// keeps Bullet's dynamic AABB trees, which re-insert a moving collider only when it leaves its
+// box there; that box reaches ahead in the direction of motion, so a collider at crowd speed
+// is re-inserted every so many steps, not at every one.
 // Colliders on layers that do not meet themselves (a crowd's members) have trees of their own,
 // which refit a moved box in place and which their own moves never search. The pair filter
 // decides on layers from the broadphase entries alone. Steady frames allocate nothing.
@@ -37,6 +38,7 @@
 #include "platform/core/ref.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layered_broadphase.h"
+#include "platform/physics/physics_options.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_contacts.h"
 
@@ -131,7 +133,7 @@ public:
 
 class PhysicsWorld {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(PhysicsOptions options = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -177,7 +179,9 @@ private:
 
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
-    LayeredBroadphase broadphase_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    // The engine's own broadphase when it is the one in use, else nullptr.
+    LayeredBroadphase* layered_ = nullptr;
     btSequentialImpulseConstraintSolver solver_;
     BulletWorld world_;
     PairFilter filter_;

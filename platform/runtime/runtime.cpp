@@ -3,13 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/app/application.h"
 #include "platform/app/asset_paths.h"
 #include "platform/log/log.h"
-#include "platform/packages/haptics.h"
-#include "platform/packages/rate_prompt.h"
 #include "platform/physics/physics_system.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
@@ -20,7 +19,6 @@
 #include "platform/serial/component_registry.h"
 #include "platform/ui/debug_gui.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/rate_prompt_dialog.h"
 
 namespace engine {
 
@@ -57,20 +55,14 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     std::filesystem::path assets =
         options_.assetsDir.empty() ? FindAssetsRoot() / "resources" : options_.assetsDir;
     resources_ = std::make_unique<ResourceStore>(assets);
-    ratePrompt_ = options_.wallClockSeconds
-                      ? std::make_unique<RatePrompt>(*prefs_, *app_, options_.wallClockSeconds)
-                      : std::make_unique<RatePrompt>(*prefs_, *app_);
-    haptics_ = std::make_unique<Haptics>([this] { return time_.RealtimeSinceStartup(); });
     gui_ = std::make_unique<DebugGui>();
     components_ = std::make_unique<ComponentRegistry>();
     render_ = std::make_unique<RenderRegistry>();
+    physics_ = std::make_unique<PhysicsSystem>(options_.physics);
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 
     world_.onRoutinesOwnerStopped = [this](Component& c) { routines_.StopAll(c); };
-    // The rate prompt's dialog is modal: it takes the pointer before the UI sees it.
-    AddSystem(std::make_unique<RatePromptDialog>());
-    AddSystem(std::make_unique<EventSystem>());
-    AddSystem(std::make_unique<PhysicsSystem>());
+    AddSystem(std::make_unique<EventSystem>(), SystemPriority::Ui);
     AddSystem(std::make_unique<CameraBrain>());
 }
 
@@ -81,9 +73,12 @@ Runtime::~Runtime() {
     current = nullptr;
 }
 
-FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system) {
+FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system, SystemPriority priority) {
     FrameSystem& ref = *system;
-    systems_.push_back(std::move(system));
+    // After every system of the same or a higher priority.
+    auto at = std::find_if(systems_.begin(), systems_.end(),
+                           [priority](const SystemEntry& e) { return e.priority > priority; });
+    systems_.insert(at, SystemEntry{priority, std::move(system)});
     return ref;
 }
 
@@ -131,9 +126,20 @@ void Runtime::Step(double realDelta) {
     if (shutDown_) return;
     // What one frame stores lands together or not at all: a crash never leaves half a step.
     const PreferenceTransaction step(*prefs_);
+    // Time.
     time_.Advance(realDelta);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate(*this);
+    // The systems before the updates: the pointer's readers by priority (a modal overlay, the
+    // UI's events), then network completions and main-thread work.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeforeUpdate(*this);
+    // Starts: the components enabled since the last frame's starts, before any contact reaches
+    // them and before physics, so that a Start that places colliders is seen by this frame.
     world_.RunPendingStarts();
+    // Physics: the fixed steps this frame's time owes, and their trigger contacts.
+    physics_->Advance(time_.DeltaTime());
+    // Contact starts: the components that the contacts enabled (a crowd's new members), so
+    // that they update in the frame that enabled them.
+    world_.RunPendingStarts();
+    // Updates, routines, tweens, late updates, GUI.
     world_.RunUpdate();
     routines_.Tick(time_.Time(), time_.RealtimeSinceStartup());
     tweens_.Tick();
@@ -141,7 +147,9 @@ void Runtime::Step(double realDelta) {
     gui_->BeginFrame(input_);
     world_.RunGui(*gui_);
     gui_->EndFrame();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this);
+    // The systems after the updates (the camera follows its target).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterUpdate(*this);
+    // Destructions, a scene load, the end of the input's frame.
     world_.FlushDestroyed();
     if (auto pending = scenes_.TakePendingLoad()) LoadNow(*pending, true);
     input_.EndFrame();
@@ -151,7 +159,7 @@ void Runtime::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     app_->NotifyQuit();
-    for (auto& s : systems_) s->Shutdown(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Shutdown(*this);
     world_.DestroyAll();
     tweens_.Clear();
 }

@@ -1,7 +1,8 @@
 // Runtime: the engine's documented single instance. It owns the world of scene objects, the
 // scene manager, frame time, input, the preference and resource stores, application
 // information, the routines, the tweens, the frame systems, the render registry and the
-// platform packages, and runs frames.
+// services of the layers above, and runs frames. The platform packages (haptics, the rate
+// prompt) are services that the game installs (see platform/packages/packages.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/physics/physics_options.h"
 #include "platform/runtime/frame_system.h"
 #include "platform/runtime/frame_time.h"
 #include "platform/runtime/routine.h"
@@ -28,11 +30,10 @@ namespace engine {
 class PreferenceStore;
 class ResourceStore;
 class Application;
-class RatePrompt;
-class Haptics;
 class DebugGui;
 class ComponentRegistry;
 class RenderRegistry;
+class PhysicsSystem;
 
 // The preference store's file in the persistent data folder.
 inline constexpr const char* kPreferenceFileName = "preferences.sqlite";
@@ -51,6 +52,8 @@ struct RuntimeOptions {
     std::function<std::int64_t()> wallClockSeconds{};
     // How UI layouts follow the screen size; the default keeps one UI unit to one pixel.
     CanvasScaler canvasScaler{};
+    // How the physics world is built (the benchmarks compare broadphases).
+    PhysicsOptions physics{};
 };
 
 class Runtime {
@@ -71,25 +74,27 @@ public:
     PreferenceStore& Prefs() { return *prefs_; }
     ResourceStore& Resources() { return *resources_; }
     Application& App() { return *app_; }
-    RatePrompt& GetRatePrompt() { return *ratePrompt_; }
-    Haptics& GetHaptics() { return *haptics_; }
     RoutineScheduler& Routines() { return routines_; }
     // Advanced once per frame, after the updates and routines and before the late updates.
     TweenEngine& Tweens() { return tweens_; }
     DebugGui& Gui() { return *gui_; }
     ComponentRegistry& Components() { return *components_; }
-    // Services of the layers above the engine, destroyed with the runtime after the world.
+    // The physics world, stepped in the frame's physics phase.
+    PhysicsSystem& Physics() { return *physics_; }
+    // Services installed on the runtime (the platform packages, the layers above the engine),
+    // destroyed with the runtime after the world's objects.
     ServiceSlots& Services() { return services_; }
     // What the window draws: the listed renderers, labels, lights and cameras.
     RenderRegistry& Render() { return *render_; }
     const RuntimeOptions& Options() const { return options_; }
 
-    // Frame systems, run in the order added.
-    FrameSystem& AddSystem(std::unique_ptr<FrameSystem> system);
+    // Frame systems, run by priority, then in the order added.
+    FrameSystem& AddSystem(std::unique_ptr<FrameSystem> system,
+                           SystemPriority priority = SystemPriority::Normal);
     template <class T>
     T* GetSystem() const {
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
         return nullptr;
     }
 
@@ -98,7 +103,13 @@ public:
     bool Boot(std::string_view sceneName);
     bool Boot(int buildIndex);
 
-    // Runs one frame that lasted `realDelta` seconds of real time.
+    // Runs one frame that lasted `realDelta` seconds of real time. Its phases, each once and
+    // in this order: time; the systems' turns before the updates; the starts of the components
+    // enabled since the last frame's starts; physics; the starts of the components that its
+    // contacts enabled; the updates, routines, tweens, late updates and GUI pass; the systems'
+    // turns after the updates; the destructions; a scene load asked for during the frame; the
+    // end of the input's frame. A component enabled later in the frame (by an update, a scene
+    // load) starts at the next frame's starts.
     void Step(double realDelta);
 
     // Fires the quit notification and destroys every object; the runtime can still be read.
@@ -113,8 +124,6 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<ResourceStore> resources_;
-    std::unique_ptr<RatePrompt> ratePrompt_;
-    std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<DebugGui> gui_;
     std::unique_ptr<ComponentRegistry> components_;
     FrameTime time_;
@@ -122,7 +131,13 @@ private:
     SceneManager scenes_;
     RoutineScheduler routines_;
     TweenEngine tweens_{time_};
-    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    struct SystemEntry {
+        SystemPriority priority;
+        std::unique_ptr<FrameSystem> system;
+    };
+    std::vector<SystemEntry> systems_;
+    // Before the world, so that it outlives every collider and body in it.
+    std::unique_ptr<PhysicsSystem> physics_;
     ServiceSlots services_;
     // Before the world, so that it outlives every component listed in it.
     std::unique_ptr<RenderRegistry> render_;

@@ -58,7 +58,8 @@ RatePromptDialogLayout LayoutRatePromptDialog(const RatePromptTexts& texts, glm:
 }
 
 void RatePromptDialog::BeforeUpdate(Runtime& runtime) {
-    Process(runtime.GetRatePrompt(), runtime.GetInput());
+    if (RatePrompt* prompt = runtime.Services().Find<RatePrompt>())
+        Process(*prompt, runtime.GetInput());
 }
 
 void RatePromptDialog::Process(RatePrompt& prompt, Input& input) {

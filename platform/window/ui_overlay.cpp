@@ -277,8 +277,9 @@ void UiOverlay::DrawGuiCommand(ImDrawList& list, const GuiCommand& c) {
 }
 
 void UiOverlay::DrawRatePrompt(ImDrawList& list, Runtime& runtime) {
-    const RatePrompt& prompt = runtime.GetRatePrompt();
-    if (!prompt.IsShowing()) return;
+    const RatePrompt* installed = runtime.Services().Find<RatePrompt>();
+    if (!installed || !installed->IsShowing()) return;
+    const RatePrompt& prompt = *installed;
     stats_.dialog = true;
     const glm::vec2 screen(contentSize_);
     const RatePromptDialogLayout layout = LayoutRatePromptDialog(prompt.Texts(), screen);

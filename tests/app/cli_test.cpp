@@ -53,6 +53,15 @@ TEST_F(CrowdrunnerRun, FreshFolderStartsOnTheTitleAtTheFirstLevel) {
     EXPECT_EQ(r.summary["haptics"], 0);
 }
 
+TEST_F(CrowdrunnerRun, TheGameInstallsTheHapticsPackageItsHapticsReach) {
+    // Haptics on with the title's toggle (one haptic), then the start of the play (another).
+    RunResult r =
+        RunDemo("--seconds 2 --input \"0.5:down@100,1815 0.55:up 1:down@540,960 1.05:up\"");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.summary["state"], "Play");
+    EXPECT_EQ(r.summary["haptics"], 2);
+}
+
 TEST_F(CrowdrunnerRun, OnlyATapInsideTheTitleBandStartsThePlay) {
     struct Case {
         const char* input;

@@ -25,13 +25,9 @@ namespace {
 class DebugJump : public ::testing::Test {
 protected:
     DebugJump()
-        : setup_((kit::Localization::Reset(),
-                  app::GameSetup::Start(app::Options{}, app::GamePurpose::Report))),
+        : setup_(app::GameSetup::Start(app::Options{}, app::GamePurpose::Report)),
           runtime_(&setup_->Runtime()) {}
-    ~DebugJump() override {
-        runtime_->Shutdown();
-        kit::Localization::Reset();
-    }
+    ~DebugJump() override { runtime_->Shutdown(); }
 
     void Frame() { runtime_->Step(app::kHeadlessStep); }
     void Boot(const std::string& scene) {

@@ -41,15 +41,11 @@ protected:
     static constexpr const char* kCanvas = "GameScreens/Canvas/";
 
     void SetUp() override { Launch(engine::SystemLanguage::English); }
-    void TearDown() override {
-        runtime.reset();
-        ResetProcessState();
-    }
+    void TearDown() override { runtime.reset(); }
 
-    // A fresh process on the game's assets, its device in `language`, on the title of KitDemo.
+    // A fresh launch on the game's assets, its device in `language`, on the title of KitDemo.
     void Launch(engine::SystemLanguage language) {
         runtime.reset();
-        ResetProcessState();
         runtime =
             std::make_unique<engine::Runtime>(testing_support::Options({.dataDir = data.Path()}));
         // Analytics records go nowhere: no event files are written for this run, and play time
@@ -66,8 +62,6 @@ protected:
         ASSERT_TRUE(runtime->Boot("KitDemo"));
         Frame();
     }
-
-    static void ResetProcessState() { kit::Localization::Reset(); }
 
     void Frame() { runtime->Step(1.0 / 60.0); }
     void Run(double seconds) {

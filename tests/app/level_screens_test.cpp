@@ -56,13 +56,9 @@ protected:
 
     // The set-up of a level report: preferences in memory, nothing sent.
     ShippedScreens()
-        : setup_((kit::Localization::Reset(),
-                  app::GameSetup::Start(app::Options{}, app::GamePurpose::Report))),
+        : setup_(app::GameSetup::Start(app::Options{}, app::GamePurpose::Report)),
           runtime_(&setup_->Runtime()) {}
-    ~ShippedScreens() override {
-        runtime_->Shutdown();
-        kit::Localization::Reset();
-    }
+    ~ShippedScreens() override { runtime_->Shutdown(); }
 
     void Boot(const std::string& scene) {
         ASSERT_TRUE(runtime_->Boot(scene));

@@ -36,7 +36,6 @@ TEST(ShippedRatingPrompt, ItsTextsAreInTheGamesLanguageWithAWayToDecline) {
     };
     for (const PromptCase& c : cases) {
         SCOPED_TRACE(c.scene);
-        kit::Localization::Reset();
         engine::LogCapture log;
         std::unique_ptr<app::GameSetup> setup =
             app::GameSetup::Start(app::Options{}, app::GamePurpose::Report);
@@ -54,7 +53,7 @@ TEST(ShippedRatingPrompt, ItsTextsAreInTheGamesLanguageWithAWayToDecline) {
             engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         manager->NotifyShowRatePanelOpportunity(true);
         runtime.Step(app::kHeadlessStep);
-        const engine::RatePrompt& prompt = runtime.GetRatePrompt();
+        const engine::RatePrompt& prompt = *runtime.Services().Find<engine::RatePrompt>();
         ASSERT_TRUE(prompt.IsShowing()) << prompt.UnmetCondition();
         EXPECT_EQ(prompt.Texts().title, c.title);
         EXPECT_EQ(prompt.Texts().rateButton, c.rate);
@@ -62,7 +61,6 @@ TEST(ShippedRatingPrompt, ItsTextsAreInTheGamesLanguageWithAWayToDecline) {
         EXPECT_EQ(prompt.Texts().postponeButton, c.later);
         runtime.Shutdown();
     }
-    kit::Localization::Reset();
 }
 
 }  // namespace

@@ -32,13 +32,9 @@ constexpr const char* kCanvas = "GameScreens/Canvas/";
 class ScreenPlacement : public ::testing::Test {
 protected:
     ScreenPlacement()
-        : setup_((kit::Localization::Reset(),
-                  app::GameSetup::Start(app::Options{}, app::GamePurpose::Report))),
+        : setup_(app::GameSetup::Start(app::Options{}, app::GamePurpose::Report)),
           runtime_(&setup_->Runtime()) {}
-    ~ScreenPlacement() override {
-        runtime_->Shutdown();
-        kit::Localization::Reset();
-    }
+    ~ScreenPlacement() override { runtime_->Shutdown(); }
 
     void Boot(const std::string& scene) {
         ASSERT_TRUE(runtime_->Boot(scene));

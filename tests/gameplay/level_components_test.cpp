@@ -11,6 +11,7 @@
 #include "platform/splines/track_mesh_generator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
+#include "support/test_support.h"
 
 namespace gameplay_test {
 namespace {
@@ -153,15 +154,16 @@ TEST_F(Hand, APressAndAReleaseInOneFrameMoveTheHandAndHideItAgain) {
 }
 
 TEST_F(Hand, AFingerLiftedWhileADialogShowsHidesTheHand) {
+    engine::RatePrompt& prompt = testing_support::InstallPackages(rt).ratePrompt;
     engine::RatePromptConditions now{};
     now.requireInternet = false;
-    rt.GetRatePrompt().Initialize("market://details?id=test", now,
-                                  {"Like the game?", "Rate", "", "Later", "Rate us."}, {});
+    prompt.Initialize("market://details?id=test", now,
+                      {"Like the game?", "Rate", "", "Later", "Rate us."}, {});
     // The finger is held through the win; the rating dialog opens over the level.
     rt.GetInput().PointerDown({200.0f, 300.0f});
     Frame();
     ASSERT_TRUE(hand->Enabled());
-    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    ASSERT_TRUE(prompt.Show());
     for (int i = 0; i < 3; ++i) Frame();
     rt.GetInput().PointerUp({200.0f, 300.0f});
     Frame();
@@ -172,7 +174,7 @@ TEST_F(Hand, AFingerLiftedWhileADialogShowsHidesTheHand) {
     EXPECT_FALSE(hand->Enabled());
     rt.GetInput().PointerUp({10.0f, 10.0f});
     Frame();
-    rt.GetRatePrompt().Answer(engine::RatePromptAnswer::Later);
+    prompt.Answer(engine::RatePromptAnswer::Later);
     Frame();
     EXPECT_FALSE(hand->Enabled());
 }

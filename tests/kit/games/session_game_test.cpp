@@ -14,6 +14,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/random/random.h"
 #include "session_test_support.h"
+#include "support/test_support.h"
 
 using kit::EGameRestartMode;
 using kit::EGameState;
@@ -183,13 +184,14 @@ TEST_F(GameSession, CompletionWithoutARatingManagerStillFinishes) {
 }
 
 TEST_F(GameSession, EachCompletionCountsOneSuccessfulGameForTheRatingPrompt) {
+    engine::RatePrompt& prompt = testing_support::InstallPackages(rt).ratePrompt;
     Spawn<kit::KivRatingManager>("Rating");
-    const int before = rt.GetRatePrompt().CustomEventCount();
+    const int before = prompt.CustomEventCount();
     game.GameOver();
-    EXPECT_EQ(rt.GetRatePrompt().CustomEventCount(), before);
+    EXPECT_EQ(prompt.CustomEventCount(), before);
     game.LevelCompleted();
     game.LevelCompleted();  // ignored
-    EXPECT_EQ(rt.GetRatePrompt().CustomEventCount(), before + 1);
+    EXPECT_EQ(prompt.CustomEventCount(), before + 1);
 }
 
 TEST_F(GameSession, SecondGameRemovesItsOwnObjectAndTheFirstStaysInCharge) {

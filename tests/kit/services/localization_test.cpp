@@ -2,11 +2,14 @@
 // broken files, missing folders) and the refusal of codes that are not plain language codes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/services/localization.h"
 #include "platform/log/log.h"
+#include "platform/runtime/runtime.h"
+#include "platform/scene/game_object.h"
 #include "services_fixture.h"
 
 namespace localization_test {
@@ -80,15 +83,40 @@ TEST_F(LocalizationFiles, ASetDefaultChangesWhereTheFallbackStopsButNotTheFallba
     EXPECT_EQ(Localization::GetString("only_fr", "en"), "only_fr");
 }
 
-TEST_F(LocalizationFiles, ALanguageIsReadOnceAndKeptForTheProcess) {
+TEST_F(LocalizationFiles, ALanguageIsReadOnceAndKeptForTheRunAcrossSceneLoads) {
+    rt().Scenes().AddToBuild("Next",
+                             [] { return std::vector<std::unique_ptr<engine::GameObject>>{}; });
     EXPECT_EQ(Localization::GetString("play", "fr"), "Jouer");
     Strings("fr/menu.xml", {{"play", "Changed"}});
     Strings("fr/later.xml", {{"late", "Later"}});
+    rt().Scenes().LoadScene("Next");
+    rt().Step(1.0 / 60.0);
     EXPECT_EQ(Localization::GetString("play", "fr"), "Jouer");
     EXPECT_EQ(Localization::GetString("late", "fr"), "late");
-    // A new process (and only that) reads the files again.
-    Localization::Reset();
+    // The next run (and only that) reads the files again.
+    Launch();
     EXPECT_EQ(Localization::GetString("play", "fr"), "Changed");
+}
+
+// Nothing that one run set or loaded reaches the next one: each starts from the built-in "en".
+TEST_F(LocalizationFiles, EachRunStartsFromTheBuiltInState) {
+    Localization::SetDefaultLanguageCode("fr");
+    Localization::SetSelectedLanguageCode("fr");
+    EXPECT_EQ(Localization::GetString("play"), "Jouer");
+    EXPECT_EQ(Localization::GetString("play", "en"), "Play");
+    Strings("en/menu.xml", {{"play", "Play again"}});
+    Launch();
+    EXPECT_EQ(Localization::DefaultLanguageCode(), "en");
+    EXPECT_EQ(Localization::SelectedLanguageCode(), "en");
+    EXPECT_EQ(Localization::GetString("play"), "Play again");
+}
+
+TEST(LocalizationWithoutARuntime, ReadsTheBuiltInCodesKeepsNothingAndGivesTheIds) {
+    ASSERT_EQ(engine::Runtime::TryCurrent(), nullptr);
+    Localization::SetSelectedLanguageCode("fr");
+    EXPECT_EQ(Localization::SelectedLanguageCode(), "en");
+    EXPECT_EQ(Localization::DefaultLanguageCode(), "en");
+    EXPECT_EQ(Localization::GetString("play"), "play");
 }
 
 TEST_F(LocalizationFiles, TheDefaultLanguageIsLoadedOnlyWhenALookUpMisses) {

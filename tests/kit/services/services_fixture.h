@@ -20,35 +20,30 @@
 #include "platform/runtime/engine.h"
 #include "platform/runtime/runtime.h"
 #include "support/temp_assets.h"
+#include "support/test_support.h"
 
 namespace services_test {
 
 class ServicesTest : public ::testing::Test {
 protected:
-    ServicesTest() {
-        kit::Localization::Reset();
-        Launch();
-    }
-    ~ServicesTest() override {
-        runtime.reset();
-        kit::Localization::Reset();
-    }
+    ServicesTest() { Launch(); }
+    ~ServicesTest() override { runtime.reset(); }
 
     // Ends the running runtime (if any) and starts a new one on the same folders, with the
-    // device in `language`: the next launch of the game, with a fresh process state.
+    // device in `language`: the next launch of the game.
     engine::Runtime& Launch(engine::SystemLanguage language = engine::SystemLanguage::English) {
         runtime.reset();
-        kit::Localization::Reset();
         engine::RuntimeOptions options;
         options.assetsDir = assets.Resources();
         options.dataDir = assets.Root() / "data";
         runtime = std::make_unique<engine::Runtime>(options);
+        testing_support::InstallPackages(*runtime);
         runtime->App().SetSystemLanguage(language);
         return *runtime;
     }
 
     engine::Runtime& rt() { return *runtime; }
-    engine::Haptics& haptics() { return runtime->GetHaptics(); }
+    engine::Haptics& haptics() { return testing_support::Package<engine::Haptics>(*runtime); }
 
     // Writes a language file under the resource folder, e.g. File("en/menu.xml", ...).
     void File(const std::string& path, const std::string& text) const {

@@ -42,7 +42,6 @@ const std::string kCounterLine =
 class RatingManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit::Localization::Reset();
         static std::atomic<int> counter{0};
         dir_ = fs::temp_directory_path() /
                ("h4_kit_rating_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -50,7 +49,6 @@ protected:
     }
     void TearDown() override {
         runtime_.reset();
-        kit::Localization::Reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -60,6 +58,7 @@ protected:
             << R"({"m_version":"1.0","m_showKivGameKitLogInBuild":)"
             << (showKitLog ? "true" : "false") << "}";
         runtime_.emplace(testing_support::Options({.assets = dir_}));
+        testing_support::InstallPackages(*runtime_);
         runtime_->App().SetReachabilityOverride(
             engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         return *runtime_;
@@ -74,7 +73,7 @@ protected:
         return manager;
     }
 
-    engine::RatePrompt& Prompt() { return runtime_->GetRatePrompt(); }
+    engine::RatePrompt& Prompt() { return testing_support::Package<engine::RatePrompt>(*runtime_); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) runtime_->Step(1.0 / 60);
     }

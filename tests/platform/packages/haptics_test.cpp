@@ -3,6 +3,7 @@
 
 #include "platform/packages/haptics.h"
 #include "platform/runtime/runtime.h"
+#include "support/test_support.h"
 
 namespace haptics_test {
 
@@ -113,14 +114,15 @@ TEST(HapticsOfTheRuntime, OnePerRunOnItsRealTime) {
     options.inMemoryPreferences = true;
     {
         engine::Runtime runtime(options);
-        EXPECT_EQ(runtime.GetHaptics().RequestCount(), 0u);
+        engine::Haptics& haptics = testing_support::InstallPackages(runtime).haptics;
+        EXPECT_EQ(haptics.RequestCount(), 0u);
         runtime.Time().SetTimeScale(0.0f);
         runtime.Step(0.5);
-        runtime.GetHaptics().Play(0);
-        EXPECT_EQ(runtime.GetHaptics().LastRequest()->time, 0.5);
+        haptics.Play(0);
+        EXPECT_EQ(haptics.LastRequest()->time, 0.5);
     }
     engine::Runtime next(options);
-    EXPECT_EQ(next.GetHaptics().RequestCount(), 0u);
+    EXPECT_EQ(testing_support::InstallPackages(next).haptics.RequestCount(), 0u);
 }
 
 }  // namespace haptics_test

@@ -66,7 +66,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) rt.Step(kPhysicsFrame);
     }
-    engine::PhysicsSystem& Physics() { return *rt.GetSystem<engine::PhysicsSystem>(); }
+    engine::PhysicsSystem& Physics() { return rt.Physics(); }
     long Frame() { return rt.Time().FrameCount(); }
 
     engine::Runtime rt{PhysicsTestOptions()};

@@ -158,6 +158,33 @@ TEST_F(PhysicsTest, AnObjectMadeBetweenFramesHasStartedBeforeItsFirstContact) {
     EXPECT_EQ(probe.enteredAfterStart, std::optional<bool>(true));
 }
 
+class UpdateProbe : public engine::Component {
+public:
+    void Start() override { startFrame = engine::Time().FrameCount(); }
+    void Update() override {
+        if (!updateFrame) updateFrame = engine::Time().FrameCount();
+    }
+    std::optional<long> startFrame;
+    std::optional<long> updateFrame;
+};
+
+TEST_F(PhysicsTest, AComponentEnabledByAContactStartsAndUpdatesInThatFrame) {
+    GameObject& box = Make("box", {0.0f, 0.0f, 0.0f});
+    AddShape(box, Shape::Box, false);
+    GameObject& joining = Make("joining", {10.0f, 0.0f, 0.0f});
+    UpdateProbe& probe = joining.AddComponent<UpdateProbe>();
+    probe.SetEnabled(false);
+    GameObject& mover = Make("mover", {5.0f, 0.0f, 0.0f}, "Player");
+    AddShape(mover, Shape::Sphere, true);
+    Log(mover).onEnter = [&](Collider&) { probe.SetEnabled(true); };
+    Frames(1);
+    mover.GetTransform().SetPosition({0.2f, 0.0f, 0.0f});
+    Frames(1);
+    ASSERT_TRUE(probe.startFrame);
+    EXPECT_EQ(probe.startFrame, probe.updateFrame);
+    EXPECT_EQ(probe.startFrame, Frame());
+}
+
 // Ways a collider leaves the world while it overlaps: it ends its contacts without an exit
 // call, and meets its partners anew when it comes back.
 struct LeaveCase {

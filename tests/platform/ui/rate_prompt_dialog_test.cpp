@@ -9,6 +9,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_event_trigger.h"
 #include "platform/ui/rate_prompt_dialog.h"
 #include "platform/ui/ui_rect.h"
 #include "support/test_support.h"
@@ -66,8 +67,7 @@ protected:
     RatePromptDialogTest() {
         engine::RatePromptConditions now{};
         now.requireInternet = false;
-        rt.GetRatePrompt().Initialize("market://details?id=test", now,
-                                      Texts("Rate", "Later", "No thanks"), {});
+        prompt.Initialize("market://details?id=test", now, Texts("Rate", "Later", "No thanks"), {});
         // A full-screen button under the dialog.
         engine::GameObject& o = rt.GetWorld().CreateObject("Behind");
         o.AddComponent<engine::UIRect>();
@@ -77,8 +77,7 @@ protected:
     }
 
     glm::vec2 Centre(RatePromptAnswer answer) {
-        auto layout =
-            engine::LayoutRatePromptDialog(rt.GetRatePrompt().Texts(), {1080.0f, 1920.0f});
+        auto layout = engine::LayoutRatePromptDialog(prompt.Texts(), {1080.0f, 1920.0f});
         for (const auto& b : layout.buttons)
             if (b.answer == answer) return b.rect.Center();
         ADD_FAILURE() << "no such button";
@@ -95,6 +94,7 @@ protected:
 
     static constexpr double kFrame = 1.0 / 60.0;
     engine::Runtime rt{testing_support::Options()};
+    engine::RatePrompt& prompt = testing_support::InstallPackages(rt).ratePrompt;
     int behindClicks = 0;
 };
 
@@ -105,26 +105,26 @@ TEST_F(RatePromptDialogTest, EachButtonGivesItsAnswer) {
         rt.Prefs().DeleteKey(engine::RatePrompt::kAnswerKey);
         rt.Prefs().DeleteKey(engine::RatePrompt::kPostponedTimeKey);
         rt.Prefs().DeleteKey(engine::RatePrompt::kLastShownTimeKey);
-        ASSERT_TRUE(rt.GetRatePrompt().Show());
+        ASSERT_TRUE(prompt.Show());
         Tap(Centre(answer), Centre(answer));
-        EXPECT_FALSE(rt.GetRatePrompt().IsShowing());
-        EXPECT_EQ(rt.GetRatePrompt().LastAnswer(), answer);
+        EXPECT_FALSE(prompt.IsShowing());
+        EXPECT_EQ(prompt.LastAnswer(), answer);
     }
     EXPECT_EQ(behindClicks, 0);
 }
 
 TEST_F(RatePromptDialogTest, ReleaseOffThePressedButtonAnswersNothing) {
-    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    ASSERT_TRUE(prompt.Show());
     Tap(Centre(RatePromptAnswer::Rate), Centre(RatePromptAnswer::Later));
-    EXPECT_TRUE(rt.GetRatePrompt().IsShowing());
+    EXPECT_TRUE(prompt.IsShowing());
     // A press outside the panel does not close it either.
     Tap({20.0f, 20.0f}, {20.0f, 20.0f});
-    EXPECT_TRUE(rt.GetRatePrompt().IsShowing());
-    EXPECT_FALSE(rt.GetRatePrompt().LastAnswer());
+    EXPECT_TRUE(prompt.IsShowing());
+    EXPECT_FALSE(prompt.LastAnswer());
 }
 
 TEST_F(RatePromptDialogTest, TheSceneSeesNoPointerWhileTheDialogShows) {
-    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    ASSERT_TRUE(prompt.Show());
     rt.GetInput().PointerDown({20.0f, 20.0f});
     rt.Step(kFrame);
     // Components read the input during the frame; the blocked state lasts until it ends.
@@ -136,6 +136,19 @@ TEST_F(RatePromptDialogTest, TheSceneSeesNoPointerWhileTheDialogShows) {
     // Once it is gone, the scene has the pointer back.
     Tap({20.0f, 20.0f}, {20.0f, 20.0f});
     EXPECT_EQ(behindClicks, 1);
+}
+
+// The dialog is installed after the UI's event system, yet reads the pointer before it.
+TEST_F(RatePromptDialogTest, APressOnTheDialogNeverReachesTheUiUnderIt) {
+    engine::GameObject& behind = *rt.GetWorld().Find("Behind");
+    int downs = 0;
+    behind.AddComponent<engine::PointerEventTrigger>().AddEntry(
+        engine::PointerEventType::PointerDown, [&](const engine::PointerEventData&) { ++downs; });
+    ASSERT_TRUE(prompt.Show());
+    rt.GetInput().PointerDown(Centre(RatePromptAnswer::Later));
+    rt.Step(kFrame);
+    EXPECT_EQ(downs, 0);
+    EXPECT_FALSE(behind.GetComponent<engine::Button>()->IsPressed());
 }
 
 TEST(InputPointerBlock, AnOverlayPressReadsAsNoButtonForTheGameUntilItsRelease) {
@@ -181,7 +194,7 @@ TEST_F(RatePromptDialogOverTheGame, AFingerHeldWhenTheDialogOpensIsReleasedForTh
     rt.GetInput().PointerDown({20.0f, 20.0f});
     rt.Step(kFrame);
     ASSERT_EQ(probe->downs, 1);
-    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    ASSERT_TRUE(prompt.Show());
     for (int i = 0; i < 5; ++i) rt.Step(kFrame);
     EXPECT_TRUE(probe->held);
     rt.GetInput().PointerUp({20.0f, 20.0f});
@@ -189,10 +202,10 @@ TEST_F(RatePromptDialogOverTheGame, AFingerHeldWhenTheDialogOpensIsReleasedForTh
     // The release reaches the scene while the dialog still shows, and answers nothing.
     EXPECT_EQ(probe->ups, 1);
     EXPECT_FALSE(probe->held);
-    EXPECT_TRUE(rt.GetRatePrompt().IsShowing());
+    EXPECT_TRUE(prompt.IsShowing());
     // The dialog's own tap is not the scene's.
     Tap(Centre(RatePromptAnswer::Later), Centre(RatePromptAnswer::Later));
-    EXPECT_FALSE(rt.GetRatePrompt().IsShowing());
+    EXPECT_FALSE(prompt.IsShowing());
     EXPECT_EQ(probe->downs, 1);
     EXPECT_EQ(probe->ups, 1);
     // After it closes, the scene has the pointer back.
@@ -202,11 +215,11 @@ TEST_F(RatePromptDialogOverTheGame, AFingerHeldWhenTheDialogOpensIsReleasedForTh
 }
 
 TEST_F(RatePromptDialogOverTheGame, APressBegunOnTheDialogStaysItsOwnAfterItCloses) {
-    ASSERT_TRUE(rt.GetRatePrompt().Show());
+    ASSERT_TRUE(prompt.Show());
     // A press on the dialog, which is then closed while the finger is down.
     rt.GetInput().PointerDown({20.0f, 20.0f});
     rt.Step(kFrame);
-    rt.GetRatePrompt().Answer(RatePromptAnswer::Later);
+    prompt.Answer(RatePromptAnswer::Later);
     rt.Step(kFrame);
     EXPECT_FALSE(probe->held);
     rt.GetInput().PointerUp({20.0f, 20.0f});

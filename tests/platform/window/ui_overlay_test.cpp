@@ -11,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/window/png_file.h"
+#include "support/test_support.h"
 
 namespace window_test {
 namespace {
@@ -170,17 +171,17 @@ TEST_F(OverlayOnGl, RatePromptIsDrawnAsAModalDialog) {
     bg.AddComponent<engine::Image>().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
     engine::RatePromptConditions now{};
     now.requireInternet = false;
-    rt->GetRatePrompt().Initialize("market://details?id=test", now,
-                                   {"Like the game?", "Rate", "", "Later", "Please rate us."}, {});
+    engine::RatePrompt& prompt = testing_support::InstallPackages(*rt).ratePrompt;
+    prompt.Initialize("market://details?id=test", now,
+                      {"Like the game?", "Rate", "", "Later", "Please rate us."}, {});
     Frame();
     EXPECT_FALSE(view->Overlay().Stats().dialog);
-    ASSERT_TRUE(rt->GetRatePrompt().Show());
+    ASSERT_TRUE(prompt.Show());
     Frame();
     EXPECT_TRUE(view->Overlay().Stats().dialog);
     // The backdrop dims the screen around the panel; the panel itself stays light.
     EXPECT_LT(Pixel(3, 3).r, 0.6f);
-    auto layout =
-        engine::LayoutRatePromptDialog(rt->GetRatePrompt().Texts(), glm::vec2(kWidth, kHeight));
+    auto layout = engine::LayoutRatePromptDialog(prompt.Texts(), glm::vec2(kWidth, kHeight));
     glm::vec2 titleCorner = layout.title.min + glm::vec2(2.0f, 2.0f);
     EXPECT_GT(PixelAt(titleCorner).r, 0.9f);
     // The rate button is coloured.
