@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 
@@ -25,7 +26,7 @@ char* LayoutShortest(char* out, const std::string& text, const std::string& exac
     // The value is 0.d1d2d3... x 10^(exponent + 1); drop the zeros that carry no digit.
     std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) {
-        digits = "0";
+        digits.assign(1, '0');
         exponent = 0;
     } else {
         exponent -= static_cast<int>(first);
@@ -40,13 +41,14 @@ char* LayoutShortest(char* out, const std::string& text, const std::string& exac
         if (count <= exponent + 1)
             fixed = exact;
         else
-            fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                     digits.substr(static_cast<std::size_t>(exponent + 1));
+            fixed += fmt::format(
+                "{}.{}", std::string_view(digits).substr(0, static_cast<std::size_t>(exponent + 1)),
+                std::string_view(digits).substr(static_cast<std::size_t>(exponent + 1)));
     } else {
-        fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        fixed += fmt::format("0.{:0>{}}{}", "", -exponent - 1, digits);
     }
-    std::string scientific = sign + digits.substr(0, 1);
-    if (count > 1) scientific += "." + digits.substr(1);
+    std::string scientific = fmt::format("{}{}", sign, digits.front());
+    if (count > 1) scientific += fmt::format(".{}", std::string_view(digits).substr(1));
     scientific += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
 
     const std::string& shortest = fixed.size() <= scientific.size() ? fixed : scientific;
