@@ -4,6 +4,7 @@
 #include "kit/services/kit_service_components.h"
 #include "kit/services/kiv_rating_manager.h"
 #include "kit/services/quality.h"
+#include "kit/services/set_application_render_scale.h"
 #include "kit/services/set_application_target_framerate.h"
 #include "platform/scene/game_object.h"
 #include "platform/serial/component_registry.h"

@@ -2,6 +2,8 @@
 // not well-formed (markup, references, bytes) leaves behind, and texts that share memory.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,7 +184,7 @@ TEST(XmlDocument, NestedElementsShareTheirTextSoMemoryStaysLinear) {
     constexpr int kDepth = 8000;
     std::string xml;
     const std::string filler(100, 'x');
-    for (int i = 0; i < kDepth; ++i) xml += "<String id=\"s" + std::to_string(i) + "\">" + filler;
+    for (int i = 0; i < kDepth; ++i) xml += fmt::format("<String id=\"s{}\">{}", i, filler);
     for (int i = 0; i < kDepth; ++i) xml += "</String>";
     ASSERT_GT(xml.size(), 900'000u);
     XmlDocument doc = XmlDocument::Parse(xml);
@@ -193,7 +195,7 @@ TEST(XmlDocument, NestedElementsShareTheirTextSoMemoryStaysLinear) {
     EXPECT_LE(data->size(), xml.size());
     for (int i : {0, 1, kDepth / 2, kDepth - 1}) {
         const XmlElementText& e = found[static_cast<std::size_t>(i)];
-        EXPECT_EQ(e.attribute, std::optional<std::string>("s" + std::to_string(i)));
+        EXPECT_EQ(e.attribute, std::optional<std::string>(fmt::format("s{}", i)));
         EXPECT_EQ(e.text.size(), filler.size() * static_cast<std::size_t>(kDepth - i));
     }
     for (const XmlElementText& e : found) {
