@@ -3,6 +3,8 @@
 // held at the centre of the screen, and the debug panel hides what lies under it.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -81,13 +83,12 @@ protected:
 };
 
 std::string Describe(const engine::PixelRect& r) {
-    return "[" + std::to_string(r.min.x) + "," + std::to_string(r.min.y) + " - " +
-           std::to_string(r.max.x) + "," + std::to_string(r.max.y) + "]";
+    return fmt::format("[{},{} - {},{}]", r.min.x, r.min.y, r.max.x, r.max.y);
 }
 
 TEST_F(ScreenPlacement, TapToPlayLiesOffTheCrowdOnEveryLevelsTitle) {
-    for (int level = 1; level <= 8; ++level) {
-        const std::string scene = "Level" + std::to_string(level);
+    for (int level = 1; level <= 12; ++level) {
+        const std::string scene = fmt::format("Level{}", level);
         SCOPED_TRACE(scene);
         Boot(scene);
         const engine::PixelRect text = Box("TitleScreen/TapToPlay");
