@@ -136,23 +136,27 @@ TEST_F(LevelRuns, TheReportListsEveryLevelAndHoldingAllTheWayIsPunishedLater) {
 
 // From the third level on, the parked cars start as the crowd comes near: pressing once and
 // holding meets every one of them, whenever the press comes, and loses at least half the herd.
-TEST_F(LevelRuns, FromTheThirdLevelOnNoSingleHoldWinsWithoutLosingHalfTheHerd) {
-    for (int step = 0; step <= 13; ++step) {
-        const std::string start = std::to_string(step * 0.75);
-        RunResult r = Run("--headless --report-levels --input \"" + start + ":down\"");
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<nlohmann::json> levels = JsonLines(r.out);
-        ASSERT_EQ(levels.size(), 12u) << r.out;
-        for (std::size_t i = 2; i < levels.size(); ++i) {
-            const nlohmann::json& l = levels[i];
-            SCOPED_TRACE("held from " + start + " s: " + l.dump());
-            const int members = l["start"].get<int>() + l["picked"].get<int>();
-            if (l["outcome"] == "LevelCompleted") {
-                EXPECT_GE(2 * l["lost"].get<int>(), members);
-            }
+// One case per start time, so that each plays the twelve levels once within its own time limit
+// (and the cases run side by side).
+class SingleHold : public LevelRuns, public testing::WithParamInterface<int> {};
+
+TEST_P(SingleHold, FromTheThirdLevelOnNoSingleHoldWinsWithoutLosingHalfTheHerd) {
+    const std::string start = std::to_string(GetParam() * 0.75);
+    RunResult r = Run("--headless --report-levels --input \"" + start + ":down\"");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> levels = JsonLines(r.out);
+    ASSERT_EQ(levels.size(), 12u) << r.out;
+    for (std::size_t i = 2; i < levels.size(); ++i) {
+        const nlohmann::json& l = levels[i];
+        SCOPED_TRACE("held from " + start + " s: " + l.dump());
+        const int members = l["start"].get<int>() + l["picked"].get<int>();
+        if (l["outcome"] == "LevelCompleted") {
+            EXPECT_GE(2 * l["lost"].get<int>(), members);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StartTimes, SingleHold, testing::Range(0, 14));
 
 TEST_F(LevelRuns, ReportsAreTheSameRunAfterRunAndNeverTouchTheDataFolder) {
     RunResult a = Run("--headless --report-levels --scene Level3 --data-dir " +
