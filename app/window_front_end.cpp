@@ -122,6 +122,7 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         const double drawStart = engine::Window::Seconds();
         if (!fixedStep || drawStart - lastShown >= kScreenshotShowInterval) {
             view->SetRenderScale(runtime.App().RenderScale());
+            view->SetDrawIntoWindow(window.CanDrawContentDirectly());
             view->Draw(runtime, static_cast<float>(dt), HapticPulseHook(runtime));
             window.Present(view->Target());
             lastShown = engine::Window::Seconds();
@@ -141,8 +142,9 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
 
     int exitCode = 0;
     if (!options.screenshot.empty()) {
-        // The last frame, or the scene as loaded when the run ended before its first frame.
-        if (drawnFrame != frames) {
+        // The last frame, or the scene as loaded when the run ended before its first frame;
+        // drawn again when it was drawn into the window, whose buffer the swap has taken.
+        if (drawnFrame != frames || view->DrawsIntoWindow()) {
             view->SetRenderScale(runtime.App().RenderScale());
             view->Draw(runtime, static_cast<float>(kFixedStep));
         }

@@ -128,6 +128,7 @@ void OnAnimationFrame() {
     }
     game->last = start;
     const double drawStart = Now();
+    game->view->SetDrawIntoWindow(game->window->CanDrawContentDirectly());
     game->view->Draw(runtime, static_cast<float>(kFixedStep), HapticPulseHook(runtime));
     game->window->Present(game->view->Target());
     const double drawEnd = Now();

@@ -17,6 +17,9 @@
 // "_Scale" cases draw the 3D scene at a render scale below 1. "BM_Level1WindowCulled..." compare
 // the renderer as it is with its baseline drawing every object at the finest level (no test
 // against the view, no levels of detail), in the same run.
+// The frame is drawn straight into the window when the window has the content's size (1080 x
+// 1920: under xvfb-run give a screen of at least 1280 x 2200, so that the window fits), and
+// present_ms is then the swap alone; in a smaller window it is the scaled copy and the swap.
 // The window is SDL's offscreen one unless a display is set (run under xvfb-run for X11).
 #include <benchmark/benchmark.h>
 
@@ -133,6 +136,7 @@ void WindowFrame(benchmark::State& state, int objects) {
         rt.Step(1.0 / 60.0);
         view.Draw(rt, 1.0f / 60.0f);
     }
+    view.SetDrawIntoWindow(window.CanDrawContentDirectly());
     for (auto _ : state) {
         rt.Step(1.0 / 60.0);
         view.Draw(rt, 1.0f / 60.0f);
@@ -162,7 +166,7 @@ double Median(std::vector<double>& values) {
 // members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
 // every object at the finest level.
 void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
-                      bool cull = true) {
+                      bool cull = true, bool direct = true) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
@@ -170,6 +174,7 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         engine::Runtime& rt = setup->Runtime();
         engine::GameView view(window.ContentSize(), {}, rt.Resources().Root());
         view.SetRenderScale(renderScale);
+        view.SetDrawIntoWindow(direct && window.CanDrawContentDirectly());
         view.Scene().SetCulling(cull);
         view.Scene().SetLevelsOfDetail(cull);
         if (!rt.Boot("Level1")) {

@@ -6,7 +6,6 @@
 
 #include "platform/app/application.h"
 #include "platform/runtime/runtime.h"
-#include "platform/window/gl/gl_api.h"
 
 namespace engine {
 
@@ -38,6 +37,19 @@ void GameView::SetRenderScale(float scale) {
     }
 }
 
+void GameView::SetDrawIntoWindow(bool on) {
+    if (on == target_.IsWindowBuffer()) return;
+    if (on) {
+        target_ = RenderTarget::WindowBuffer(target_.Size());
+        return;
+    }
+    try {
+        target_ = RenderTarget(target_.Size());
+    } catch (const std::runtime_error&) {
+        // Without a picture of its own the view goes on drawing into the window.
+    }
+}
+
 glm::ivec2 GameView::SceneSize() const {
     return sceneTarget_ ? sceneTarget_->Size() : target_.Size();
 }
@@ -56,13 +68,8 @@ void GameView::DrawScene(Runtime& runtime) {
 
 void GameView::ComposeScene() {
     if (!sceneTarget_) return;
-    const glm::ivec2 from = sceneTarget_->Size();
-    const glm::ivec2 to = target_.Size();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.Framebuffer());
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    target_.Bind();
+    copy_.Draw(sceneTarget_->ColorTexture(), sceneTarget_->Size(), target_.Size());
 }
 
 void GameView::DrawOverlay(Runtime& runtime, float deltaSeconds,

@@ -2,7 +2,9 @@
 // the main camera, then the 2D layer over it. The 3D scene may be drawn smaller than the
 // content (the render scale) and is then scaled up into the content picture in one filtered
 // pass before the 2D layer, which always has the content's full size. The window shows the
-// picture letterboxed; screenshots read it back. Needs a current GL context.
+// picture letterboxed; screenshots read it back. When the window has the content's size the
+// content picture may be the window's own buffer, which spares the copy. Needs a current GL
+// context.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/window/gl/picture_copy.h"
 #include "platform/window/gl/render_target.h"
 #include "platform/window/gl/scene_renderer.h"
 #include "platform/window/ui_overlay.h"
@@ -36,6 +39,11 @@ public:
     float RenderScale() const { return renderScale_; }
     // The size of the picture the 3D scene is drawn into.
     glm::ivec2 SceneSize() const;
+    // Draws the content straight into the window's back buffer (when the window allows it,
+    // Window::CanDrawContentDirectly) instead of into a picture of its own that the window
+    // then copies; a change takes effect with the next frame.
+    void SetDrawIntoWindow(bool on);
+    bool DrawsIntoWindow() const { return target_.IsWindowBuffer(); }
 
     // The whole frame: DrawScene, ComposeScene, DrawOverlay.
     void Draw(Runtime& runtime, float deltaSeconds,
@@ -59,6 +67,7 @@ private:
     float renderScale_ = 1.0f;
     SceneRenderer scene_;
     UiOverlay overlay_;
+    PictureCopy copy_;
 };
 
 }  // namespace engine

@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
 #endif
 
 #include "platform/input/input.h"
+#include "platform/window/gl/picture_copy.h"
 #include "platform/window/gl/render_target.h"
 #include "platform/window/sdl_keys.h"
 
@@ -83,7 +85,9 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // With a depth buffer of its own the window can be drawn into directly when it has the
+    // content's size (CanDrawContentDirectly), which spares a copy of the whole picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
 #ifdef __EMSCRIPTEN__
     // The canvas fills the page (in CSS pixels; SDL sizes its drawing buffer at the device
@@ -130,11 +134,23 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
     result.window->context_ = context;
     result.window->contentSize_ = glm::max(options.contentSize, glm::ivec2(1));
     result.window->SetVsync(options.vsync);
+    int depthBits = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0)
+        result.window->hasDepth_ = depthBits >= 16;
+    try {
+        result.window->copy_ = std::make_unique<PictureCopy>();
+    } catch (const std::runtime_error& e) {
+        result.window.reset();
+        result.error = std::string("the OpenGL driver cannot show a picture: ") + e.what() +
+                       "; to play without it, run with --headless";
+        return result;
+    }
     SDL_StartTextInput();
     return result;
 }
 
 Window::~Window() {
+    copy_.reset();  // its GL objects go before the context
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(Sdl(window_));
     SDL_Quit();
@@ -227,7 +243,14 @@ void Window::RequestClose() {
     SDL_PushEvent(&e);
 }
 
+bool Window::CanDrawContentDirectly() const { return hasDepth_ && DrawableSize() == contentSize_; }
+
 void Window::Present(const RenderTarget& content) {
+    if (content.IsWindowBuffer()) {
+        // Drawn in place: nothing to copy.
+        SDL_GL_SwapWindow(Sdl(window_));
+        return;
+    }
     const glm::ivec2 drawable = DrawableSize();
     const PresentPlan plan = PlanPresent(drawable, content.Size());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -253,11 +276,8 @@ void Window::Present(const RenderTarget& content) {
         glDisable(GL_SCISSOR_TEST);
         // A picture of the drawable's size is copied pixel for pixel; only a window of
         // another size pays for filtering.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, content.Framebuffer());
-        glBlitFramebuffer(0, 0, content.Size().x, content.Size().y, plan.min.x, plan.min.y,
-                          plan.max.x, plan.max.y, GL_COLOR_BUFFER_BIT,
-                          plan.scaled ? GL_LINEAR : GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glViewport(plan.min.x, plan.min.y, plan.max.x - plan.min.x, plan.max.y - plan.min.y);
+        copy_->Draw(content.ColorTexture(), content.Size(), plan.max - plan.min);
     }
     SDL_GL_SwapWindow(Sdl(window_));
 }

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Input;
+class PictureCopy;
 class RenderTarget;
 
 struct WindowOptions {
@@ -47,8 +48,12 @@ public:
     void RequestClose();
 
     void SetVsync(bool on);
+    // Whether the content can be drawn straight into the window's own buffer (a RenderTarget
+    // of WindowBuffer kind): the window has a depth buffer and exactly the content's size.
+    bool CanDrawContentDirectly() const;
     // Shows the content picture letterboxed in the window (the bars cleared, the picture
-    // copied or scaled over the rest) and swaps buffers.
+    // copied or scaled over the rest) and swaps buffers; content drawn in the window's own
+    // buffer is only swapped in.
     void Present(const RenderTarget& content);
     // Waits until the GL driver has finished every command given so far (timing).
     void Finish();
@@ -66,10 +71,12 @@ public:
 private:
     Window() = default;
 
-    void* window_ = nullptr;   // SDL_Window
-    void* context_ = nullptr;  // SDL_GLContext
+    std::unique_ptr<PictureCopy> copy_;  // made once the context is current
+    void* window_ = nullptr;             // SDL_Window
+    void* context_ = nullptr;            // SDL_GLContext
     glm::ivec2 contentSize_{1080, 1920};
     bool quitRequested_ = false;
+    bool hasDepth_ = false;
     bool fingerDown_ = false;
 };
 

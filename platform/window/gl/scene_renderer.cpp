@@ -29,7 +29,9 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform float uAmbient;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -38,27 +40,25 @@ void main() {
     vec3 a = aModel0.xyz, b = aModel1.xyz, c = aModel2.xyz;
     mat3 cofactors = mat3(cross(b, c), cross(c, a), cross(a, b));
     float det = dot(a, cross(b, c));
-    vNormal = cofactors * aNormal * (det < 0.0 ? -1.0 : 1.0);
-    vColor = aColor;
+    vec3 normal = cofactors * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    float len = length(normal);
+    vec3 n = len > 0.0 ? normal / len : vec3(0.0, 1.0, 0.0);
+    // Lit per vertex: the light is directional and has no highlight, so across the faces of
+    // these meshes the shade differs from lighting each pixel by less than the eye sees, and
+    // a software renderer's pixels cost a colour each instead of the lighting.
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    // A little more ambient from above than from below keeps unlit sides readable.
+    float ambient = uAmbient * (0.85 + 0.15 * n.y);
+    vColor = vec4(aColor.rgb * (vec3(ambient) + uLightColor * diffuse * (1.0 - uAmbient)),
+                  aColor.a);
     gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
 }
 )";
 
-const char* const kMeshFragment = R"(in vec3 vNormal;
-in vec4 vColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform float uAmbient;
+const char* const kMeshFragment = R"(in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    float len = length(vNormal);
-    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    // A little more ambient from above than from below keeps unlit sides readable.
-    float ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 lit = vColor.rgb * (vec3(ambient) + uLightColor * diffuse * (1.0 - uAmbient));
-    fragColor = vec4(lit, vColor.a);
+    fragColor = vColor;
 }
 )";
 

@@ -2,8 +2,9 @@
 // opaque objects of one mesh go in one instanced draw (per-instance model matrix and colour);
 // objects with alpha below 1 follow, blended, back to front, one instanced draw per run of
 // the same mesh; fully transparent objects are skipped. Shading is Lambert from the main
-// light plus an ambient term. Text labels (TextMesh) are quads of the UI font's glyphs in
-// their object's plane, readable from the side their forward axis points away from.
+// light plus an ambient term, computed per vertex (a pixel costs only its colour). Text labels
+// (TextMesh) are quads of the UI font's glyphs in their object's plane, readable from the side
+// their forward axis points away from.
 //
 // A software renderer spends most of a crowded frame on vertices, so each object's bounding
 // sphere (the mesh's, placed by the object's world matrix) is tested against the camera's view

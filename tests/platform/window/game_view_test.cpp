@@ -1,5 +1,8 @@
 // The frame as the game view draws it: the 3D scene at the render scale, scaled up under the
 // 2D layer, which keeps the content's full size.
+#include <algorithm>
+#include <cstdlib>
+
 #include "gl_fixture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
@@ -54,6 +57,48 @@ TEST_F(GameViewOnGl, AtAReducedScaleTheSceneIsScaledUpAndTheUiKeepsFullResolutio
     Frame();
     EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 0.9f);
     EXPECT_GT(Pixel(100, 20).g, 0.95f);
+}
+
+TEST_F(GameViewOnGl, DrawnIntoTheWindowTheFrameIsTheSameAsInItsOwnPicture) {
+    ASSERT_TRUE(window->CanDrawContentDirectly())
+        << "the test window has the content's size and a depth buffer";
+    AddCamera({0.1f, 0.2f, 0.3f, 1.0f});
+    engine::GameObject& sun = World().CreateObject("Sun");
+    sun.AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    // Two overlapping meshes, so that the picture depends on the depth test, and a UI panel.
+    AddMesh(engine::MeshKind::Sphere, {0.3f, 0.0f, 3.0f}, {1.0f, 0.8f, 0.1f, 1.0f});
+    AddMesh(engine::MeshKind::Box, {-0.2f, 0.1f, 4.0f}, {0.9f, 0.2f, 0.2f, 1.0f});
+    engine::GameObject& panel = World().CreateObject("Panel");
+    auto& rect = panel.AddComponent<engine::UIRect>();
+    rect.SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
+    rect.SetOffsets({10.0f, 10.0f}, {90.0f, 50.0f});
+    panel.AddComponent<engine::Image>().SetColor({0.0f, 1.0f, 0.0f, 0.5f});
+
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "render scale " << scale);
+        view->SetRenderScale(scale);
+        view->SetDrawIntoWindow(false);
+        Frame();
+        EXPECT_FALSE(view->DrawsIntoWindow());
+        const std::vector<std::uint8_t> own = pixels;
+        view->SetDrawIntoWindow(true);
+        Frame();
+        EXPECT_TRUE(view->DrawsIntoWindow());
+        EXPECT_EQ(view->Target().Size(), glm::ivec2(kWidth, kHeight));
+        ASSERT_EQ(pixels.size(), own.size());
+        // The same to a unit of rounding (the window's buffer may blend in another format).
+        std::size_t differing = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (i % 4 == 3) continue;
+            const int d = std::abs(int{pixels[i]} - int{own[i]});
+            if (d > 0) ++differing;
+            largest = std::max(largest, d);
+        }
+        EXPECT_LE(largest, 1) << differing << " channel values differ";
+        EXPECT_GT(BrightPixels(0, 0, kWidth, kHeight, 0.5f), 100) << "something was drawn";
+        window->Present(view->Target());
+    }
 }
 
 }  // namespace
