@@ -11,6 +11,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/prefetch.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -247,7 +248,9 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
     const std::size_t first = instances_.size();
     for (auto& list : detailInstances_) list.clear();
     std::array<float, kDetailLevels> largest{};
-    for (const MeshRenderer* r : renderers) {
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        PrefetchAhead(renderers, i);
+        const MeshRenderer* r = renderers[i];
         const glm::vec4 color = r->Color();
         if (color.a < kInvisibleAlpha) continue;
         const glm::mat4 world = r->WorldMatrix();
@@ -286,6 +289,24 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
                            largest[static_cast<std::size_t>(level)]});
         instances_.insert(instances_.end(), list.begin(), list.end());
     }
+}
+
+void SceneRenderer::PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i) {
+    // A large crowd's renderers and transforms lie scattered in memory: ask for the renderer
+    // a few places ahead, for the transform of one nearer, whose renderer has arrived, and
+    // for its parent's (which its world matrix is composed from) nearer still.
+    constexpr std::size_t kRendererAhead = 8, kTransformAhead = 4, kParentAhead = 2;
+    constexpr std::size_t kTransformLines = 4;
+    const std::size_t n = renderers.size();
+    if (i + kRendererAhead < n) PrefetchObject(renderers[i + kRendererAhead]);
+    // Only an address: reading the object's parent here would wait for the very line asked
+    // for. Two places later that line (the parent pointer lies next to the transform) has
+    // arrived, and the parent's transform is asked for.
+    if (i + kTransformAhead < n)
+        Prefetch(&renderers[i + kTransformAhead]->GetTransform(), kTransformLines);
+    if (i + kParentAhead < n)
+        if (const GameObject* parent = renderers[i + kParentAhead]->GetGameObject().Parent())
+            Prefetch(&parent->GetTransform(), kTransformLines);
 }
 
 void SceneRenderer::DrawRange(const Range& range) {

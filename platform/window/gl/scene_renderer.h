@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -32,6 +33,7 @@ struct ImFont;
 namespace engine {
 
 class GlProgram;
+class MeshRenderer;
 
 struct SceneRenderStats {
     int drawCalls = 0;  // draw calls issued for meshes and labels in the last frame
@@ -88,6 +90,7 @@ private:
     };
     void GatherBatch(const MeshBatch& batch, const glm::mat4& view, const glm::mat4& projection,
                      float pictureHeight);
+    static void PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i);
     void DrawRange(const Range& range);
     void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
                     const LabelFont& labelFont);
