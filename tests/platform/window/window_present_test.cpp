@@ -62,8 +62,12 @@ TEST_F(WindowPresentOnGl, ASmallerWindowShowsTheContentScaledIntoItsLetterbox) {
     EXPECT_EQ(WindowPixel(plan.min.x + 3 * size.x / 4, midY), glm::ivec3(0, 0, 255));
     if (plan.bars) {
         // The bars are black, on whichever sides the letterbox leaves them.
-        if (plan.min.x > 0) EXPECT_EQ(WindowPixel(plan.min.x - 1, midY), glm::ivec3(0));
-        if (plan.max.x < drawable.x) EXPECT_EQ(WindowPixel(plan.max.x, midY), glm::ivec3(0));
+        if (plan.min.x > 0) {
+            EXPECT_EQ(WindowPixel(plan.min.x - 1, midY), glm::ivec3(0));
+        }
+        if (plan.max.x < drawable.x) {
+            EXPECT_EQ(WindowPixel(plan.max.x, midY), glm::ivec3(0));
+        }
     }
 }
 
