@@ -99,15 +99,25 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
     glm::ivec2 size = InitialWindowSize({usable.w, usable.h}, options.contentSize);
 #endif
 
-    SDL_Window* window = SDL_CreateWindow(
-        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const auto createWindow = [&] {
+        return SDL_CreateWindow(
+            options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    };
+    SDL_Window* window = createWindow();
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        // A driver without a depth buffer for windows still shows content drawn elsewhere.
+        if (window) SDL_DestroyWindow(window);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        window = createWindow();
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+    }
     if (!window) {
         result.error = NoWindowMessage(SdlError());
         SDL_Quit();
         return result;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         result.error = "cannot make an OpenGL 3.3 context (" + SdlError() +
                        "); to play without one, run with --headless";
