@@ -166,7 +166,7 @@ double Median(std::vector<double>& values) {
 // members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
 // every object at the finest level.
 void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
-                      bool cull = true, bool direct = true) {
+                      bool cull = true) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
@@ -174,7 +174,7 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         engine::Runtime& rt = setup->Runtime();
         engine::GameView view(window.ContentSize(), {}, rt.Resources().Root());
         view.SetRenderScale(renderScale);
-        view.SetDrawIntoWindow(direct && window.CanDrawContentDirectly());
+        view.SetDrawIntoWindow(window.CanDrawContentDirectly());
         view.Scene().SetCulling(cull);
         view.Scene().SetLevelsOfDetail(cull);
         if (!rt.Boot("Level1")) {

@@ -26,7 +26,6 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     glm::ivec2 Size() const { return size_; }
-    unsigned Framebuffer() const { return framebuffer_; }
     unsigned ColorTexture() const { return color_; }
     bool IsWindowBuffer() const { return windowBuffer_; }
     // Binds the target for drawing, with the viewport over all of it.
