@@ -11,12 +11,14 @@
 // 1,000) with the 1,000-member one, in the same run. At 60 frames per second a frame has
 // 16.7 ms. Each level frame is split into its steps, reported as medians over the frames in
 // milliseconds: step_ms (the runtime's step), submit_ms (the 3D scene's draw calls, which on
-// Mesa's software renderer include its vertex work), raster_ui_ms (the scene scaled up when
-// drawn smaller, the 2D layer, and waiting for the driver to finish the picture) and
-// present_ms (showing it in the window and waiting for that); frame_ms is their sum. The
+// Mesa's software renderer include its vertex work, while its raster threads already fill
+// what was flushed), raster_ui_ms (the scene scaled up when drawn smaller, the 2D layer, and
+// waiting for the driver to finish the picture) and present_ms (showing it in the window and
+// waiting for that); frame_ms is their sum. The
 // "_Scale" cases draw the 3D scene at a render scale below 1. "BM_Level1WindowCulled..." compare
 // the renderer as it is with its baseline drawing every object at the finest level (no test
-// against the view, no levels of detail), in the same run.
+// against the view, no levels of detail), in the same run; "BM_Level1WindowFlushed300" with
+// its baseline handing the scene to the driver in one piece (flushes counts the hand-overs).
 // The frame is drawn straight into the window when the window has the content's size (1080 x
 // 1920: under xvfb-run give a screen of at least 1280 x 2200, so that the window fits), and
 // present_ms is then the swap alone; in a smaller window it is the scaled copy and the swap.
@@ -164,9 +166,10 @@ double Median(std::vector<double>& values) {
 // Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
 // types in turn, the session started with a press, then two seconds of play so that the new
 // members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
-// every object at the finest level.
+// every object at the finest level; `flushInParts` off hands the scene to the driver in one
+// piece after the clear.
 void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
-                      bool cull = true) {
+                      bool cull = true, bool flushInParts = true) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
@@ -177,6 +180,7 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         view.SetDrawIntoWindow(window.CanDrawContentDirectly());
         view.Scene().SetCulling(cull);
         view.Scene().SetLevelsOfDetail(cull);
+        if (!flushInParts) view.Scene().SetTrianglesPerFlush(0);
         if (!rt.Boot("Level1")) {
             state.SkipWithError("Level1 cannot be loaded");
             return;
@@ -232,6 +236,7 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         state.counters["raster_ui_ms"] = Median(split[2]);
         state.counters["present_ms"] = Median(split[3]);
         state.counters["frame_ms"] = Median(totals);
+        state.counters["flushes"] = view.Scene().Stats().flushes;
         rt.Shutdown();
     }
     engine::Log::SetTerminalEnabled(true);
@@ -250,6 +255,10 @@ void BM_Level1WindowCulled300_Baseline(benchmark::State& state) {
 void BM_Level1WindowCulled1000(benchmark::State& state) { LevelWindowFrame(state, 1000); }
 void BM_Level1WindowCulled1000_Baseline(benchmark::State& state) {
     LevelWindowFrame(state, 1000, 1.0f, false);
+}
+void BM_Level1WindowFlushed300(benchmark::State& state) { LevelWindowFrame(state, 300); }
+void BM_Level1WindowFlushed300_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 300, 1.0f, true, false);
 }
 void BM_Level1Window300_Scale075(benchmark::State& state) { LevelWindowFrame(state, 300, 0.75f); }
 void BM_Level1Window300_Scale050(benchmark::State& state) { LevelWindowFrame(state, 300, 0.5f); }
@@ -270,6 +279,8 @@ BENCHMARK(BM_Level1WindowCulled300_Baseline)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_Level1WindowCulled300)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowCulled1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowCulled1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowFlushed300_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowFlushed300)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale075)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale050)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -138,6 +138,9 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The clear is handed over at once: a software renderer's raster threads clear the
+    // picture while this thread gathers and submits the scene.
+    Flush();
     if (!camera) {
         meshes_.EndFrame();
         return;
@@ -221,6 +224,13 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
     meshes_.EndFrame();
+    Flush();
+}
+
+void SceneRenderer::Flush() {
+    glFlush();
+    ++stats_.flushes;
+    unflushed_ = 0;
 }
 
 void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
@@ -312,13 +322,30 @@ void SceneRenderer::PrefetchAhead(std::span<MeshRenderer* const> renderers, std:
 void SceneRenderer::DrawRange(const Range& range) {
     glBindVertexArray(range.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    PointInstanceAttributes(range.first);
-    glDrawElementsInstanced(GL_TRIANGLES, range.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(range.count));
-    ++stats_.drawCalls;
+    const std::size_t perInstance = std::max<std::size_t>(range.mesh->indexCount / 3, 1);
+    // A range that would take the triangles since the last flush past the budget is drawn in
+    // parts, with a flush after each part that reaches it.
+    std::size_t first = range.first;
+    std::size_t left = range.count;
+    while (left > 0) {
+        std::size_t count = left;
+        if (trianglesPerFlush_ > 0) {
+            const std::size_t room =
+                trianglesPerFlush_ > unflushed_ ? trianglesPerFlush_ - unflushed_ : 0;
+            count = std::clamp<std::size_t>(room / perInstance, 1, left);
+        }
+        PointInstanceAttributes(first);
+        glDrawElementsInstanced(GL_TRIANGLES, range.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+        unflushed_ += count * perInstance;
+        if (trianglesPerFlush_ > 0 && unflushed_ >= trianglesPerFlush_) Flush();
+        first += count;
+        left -= count;
+    }
     ++stats_.meshDraws;
     stats_.instances += static_cast<int>(range.count);
-    stats_.triangles += static_cast<std::size_t>(range.mesh->indexCount / 3) * range.count;
+    stats_.triangles += perInstance * range.count;
 }
 
 void SceneRenderer::DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,

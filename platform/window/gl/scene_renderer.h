@@ -37,7 +37,8 @@ class MeshRenderer;
 
 struct SceneRenderStats {
     int drawCalls = 0;  // draw calls issued for meshes and labels in the last frame
-    int meshDraws = 0;  // of which instanced mesh draws
+    int meshDraws = 0;  // instanced mesh draws, one a mesh and level however many calls it took
+    int flushes = 0;    // times the frame's commands were handed to the driver
     int instances = 0;  // objects drawn
     int culled = 0;     // objects left out as wholly outside the camera's view
     // Round primitives drawn at each level of detail (0 finest).
@@ -68,6 +69,14 @@ public:
     // measure what the two save).
     void SetCulling(bool on) { culling_ = on; }
     void SetLevelsOfDetail(bool on) { levelsOfDetail_ = on; }
+    // The frame's commands are flushed after the clear, after every `triangles` triangles
+    // drawn (an instanced draw is split between its instances to keep to that) and at the end:
+    // a software renderer rasterizes only what has been flushed, so its raster threads then
+    // fill the first part of the picture while this thread still does the vertex work of the
+    // rest. A GPU's driver loses next to nothing by a few flushes a frame. 0: only after the
+    // clear and at the end.
+    void SetTrianglesPerFlush(std::size_t triangles) { trianglesPerFlush_ = triangles; }
+    static constexpr std::size_t kDefaultTrianglesPerFlush = 4000;
     const MeshCache& Meshes() const { return meshes_; }
 
     // Light used when the scene has none: from above, slightly from the front.
@@ -92,6 +101,7 @@ private:
                      float pictureHeight);
     static void PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i);
     void DrawRange(const Range& range);
+    void Flush();
     void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
                     const LabelFont& labelFont);
 
@@ -112,6 +122,8 @@ private:
     ViewFrustum frustum_;  // this frame's view
     bool culling_ = true;
     bool levelsOfDetail_ = true;
+    std::size_t trianglesPerFlush_ = kDefaultTrianglesPerFlush;
+    std::size_t unflushed_ = 0;  // triangles drawn since the last flush
     SceneRenderStats stats_;
 };
 

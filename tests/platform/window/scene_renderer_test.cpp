@@ -177,5 +177,34 @@ TEST_F(SceneOnGl, RoundObjectsSmallOnTheScreenAreDrawnWithFewerTriangles) {
                                    2 * engine::DetailMesh(MeshKind::Sphere, 2)->TriangleCount());
 }
 
+TEST_F(SceneOnGl, DrawsSplitBetweenFlushesGiveTheSamePicture) {
+    AddCamera({0.1f, 0.2f, 0.3f, 1.0f});
+    World().CreateObject("Sun").AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    // Overlapping spheres and boxes, opaque and translucent: the order of the parts and the
+    // instances each part starts from decide who covers whom.
+    for (int i = 0; i < 30; ++i) {
+        const glm::vec3 at(i % 6 * 0.7f - 1.8f, i / 6 * 0.7f - 1.4f, 8.0f + 0.3f * (i % 4));
+        AddMesh(i % 3 ? MeshKind::Sphere : MeshKind::Box, at,
+                {0.2f + 0.025f * i, 1.0f - 0.03f * i, 0.5f, i % 5 == 0 ? 0.5f : 1.0f});
+    }
+    view->Scene().SetTrianglesPerFlush(0);
+    Frame();
+    const std::vector<std::uint8_t> whole = pixels;
+    const auto& stats = view->Scene().Stats();
+    const int wholeCalls = stats.drawCalls;
+    const int wholeMeshDraws = stats.meshDraws;
+    EXPECT_EQ(stats.flushes, 2);  // after the clear and at the end
+    // Budgets below one sphere, of a few spheres, and of most of the scene.
+    for (std::size_t budget : {std::size_t{50}, std::size_t{700}, std::size_t{5000}}) {
+        view->Scene().SetTrianglesPerFlush(budget);
+        rt->Step(0.0);
+        view->Draw(*rt, 0.0f);
+        EXPECT_GT(stats.flushes, 2) << budget;
+        EXPECT_GE(stats.drawCalls, wholeCalls) << budget;
+        EXPECT_EQ(stats.meshDraws, wholeMeshDraws) << budget;  // the same grouping, in parts
+        EXPECT_TRUE(view->Target().ReadPixels() == whole) << budget;
+    }
+}
+
 }  // namespace
 }  // namespace window_test
