@@ -17,8 +17,9 @@
 // waiting for that); frame_ms is their sum. The
 // "_Scale" cases draw the 3D scene at a render scale below 1. "BM_Level1WindowCulled..." compare
 // the renderer as it is with its baseline drawing every object at the finest level (no test
-// against the view, no levels of detail), in the same run; "BM_Level1WindowFlushed300" with
-// its baseline handing the scene to the driver in one piece (flushes counts the hand-overs).
+// against the view, no levels of detail), in the same run; "BM_Level1WindowFlushed300" hands
+// the scene to the driver in parts and in one piece in alternate blocks of 30 frames, and
+// reports parts_vs_piece, the ratio of their median frames (flushes counts the hand-overs).
 // The frame is drawn straight into the window when the window has the content's size (1080 x
 // 1920: under xvfb-run give a screen of at least 1280 x 2200, so that the window fits), and
 // present_ms is then the swap alone; in a smaller window it is the scaled copy and the swap.
@@ -163,13 +164,18 @@ double Median(std::vector<double>& values) {
     return *middle;
 }
 
+// Frames of each kind in a row when two ways of drawing alternate. Alternating every frame blurs
+// the difference: the driver carries some of one frame's hand-overs into the next.
+constexpr long kAlternationBlock = 30;
+
 // Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
 // types in turn, the session started with a press, then two seconds of play so that the new
 // members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
-// every object at the finest level; `flushInParts` off hands the scene to the driver in one
-// piece after the clear.
+// every object at the finest level; `alternateFlushing` hands every other block of frames'
+// scenes to the driver in one piece after the clear, and times those frames apart
+// (one_piece_ms), so that both kinds of frame meet the same moments of a shared machine.
 void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
-                      bool cull = true, bool flushInParts = true) {
+                      bool cull = true, bool alternateFlushing = false) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
@@ -180,7 +186,6 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         view.SetDrawIntoWindow(window.CanDrawContentDirectly());
         view.Scene().SetCulling(cull);
         view.Scene().SetLevelsOfDetail(cull);
-        if (!flushInParts) view.Scene().SetTrianglesPerFlush(0);
         if (!rt.Boot("Level1")) {
             state.SkipWithError("Level1 cannot be loaded");
             return;
@@ -202,11 +207,15 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         // Milliseconds of each step of each timed frame: step, submit, raster + UI, present.
         std::array<std::vector<double>, 4> split;
         std::vector<double> totals;
+        std::vector<double> onePieceTotals;
         // Held for 1.5 s, released for 0.5 s, over and over: running, stopping and gliding.
         auto oneFrame = [&] {
             if (frame % 120 == 0) input.PointerDown(finger);
             if (frame % 120 == 90) input.PointerUp(finger);
             ++frame;
+            const bool onePiece = alternateFlushing && frame / kAlternationBlock % 2 == 1;
+            view.Scene().SetTrianglesPerFlush(
+                onePiece ? 0 : engine::SceneRenderer::kDefaultTrianglesPerFlush);
             const double t0 = engine::Window::Seconds();
             rt.Step(1.0 / 60.0);
             const double t1 = engine::Window::Seconds();
@@ -220,6 +229,10 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
             window.Finish();
             const double t4 = engine::Window::Seconds();
             if (!timing) return;
+            if (onePiece) {
+                onePieceTotals.push_back(1e3 * (t4 - t0));
+                return;
+            }
             const double ms[4] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
             for (int k = 0; k < 4; ++k) split[static_cast<std::size_t>(k)].push_back(1e3 * ms[k]);
             totals.push_back(1e3 * (t4 - t0));
@@ -237,6 +250,10 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         state.counters["present_ms"] = Median(split[3]);
         state.counters["frame_ms"] = Median(totals);
         state.counters["flushes"] = view.Scene().Stats().flushes;
+        if (alternateFlushing) {
+            state.counters["one_piece_ms"] = Median(onePieceTotals);
+            state.counters["parts_vs_piece"] = Median(totals) / Median(onePieceTotals);
+        }
         rt.Shutdown();
     }
     engine::Log::SetTerminalEnabled(true);
@@ -256,9 +273,8 @@ void BM_Level1WindowCulled1000(benchmark::State& state) { LevelWindowFrame(state
 void BM_Level1WindowCulled1000_Baseline(benchmark::State& state) {
     LevelWindowFrame(state, 1000, 1.0f, false);
 }
-void BM_Level1WindowFlushed300(benchmark::State& state) { LevelWindowFrame(state, 300); }
-void BM_Level1WindowFlushed300_Baseline(benchmark::State& state) {
-    LevelWindowFrame(state, 300, 1.0f, true, false);
+void BM_Level1WindowFlushed300(benchmark::State& state) {
+    LevelWindowFrame(state, 300, 1.0f, true, true);
 }
 void BM_Level1Window300_Scale075(benchmark::State& state) { LevelWindowFrame(state, 300, 0.75f); }
 void BM_Level1Window300_Scale050(benchmark::State& state) { LevelWindowFrame(state, 300, 0.5f); }
@@ -279,8 +295,7 @@ BENCHMARK(BM_Level1WindowCulled300_Baseline)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_Level1WindowCulled300)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowCulled1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowCulled1000)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Level1WindowFlushed300_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Level1WindowFlushed300)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowFlushed300)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_Level1Window300_Scale075)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale050)->Unit(benchmark::kMillisecond)->Iterations(300);
 
