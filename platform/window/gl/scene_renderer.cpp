@@ -208,6 +208,16 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Range& a, const Range& b) {
         return a.largestRadius < b.largestRadius;
     });
+    // Parts of at least the set size, and not more of them than kMaxParts: each hand-over
+    // costs the driver a pass over the picture's tiles.
+    partTriangles_ = 0;
+    if (trianglesPerFlush_ > 0) {
+        std::size_t total = 0;
+        for (const auto* ranges : {&opaque_, &blended_})
+            for (const Range& range : *ranges)
+                total += static_cast<std::size_t>(range.mesh->indexCount / 3) * range.count;
+        partTriangles_ = std::max(trianglesPerFlush_, (total + kMaxParts - 1) / kMaxParts);
+    }
     for (const Range& range : opaque_) DrawRange(range);
 
     glEnable(GL_BLEND);
@@ -329,9 +339,8 @@ void SceneRenderer::DrawRange(const Range& range) {
     std::size_t left = range.count;
     while (left > 0) {
         std::size_t count = left;
-        if (trianglesPerFlush_ > 0) {
-            const std::size_t room =
-                trianglesPerFlush_ > unflushed_ ? trianglesPerFlush_ - unflushed_ : 0;
+        if (partTriangles_ > 0) {
+            const std::size_t room = partTriangles_ > unflushed_ ? partTriangles_ - unflushed_ : 0;
             count = std::clamp<std::size_t>(room / perInstance, 1, left);
         }
         PointInstanceAttributes(first);
@@ -339,7 +348,7 @@ void SceneRenderer::DrawRange(const Range& range) {
                                 static_cast<GLsizei>(count));
         ++stats_.drawCalls;
         unflushed_ += count * perInstance;
-        if (trianglesPerFlush_ > 0 && unflushed_ >= trianglesPerFlush_) Flush();
+        if (partTriangles_ > 0 && unflushed_ >= partTriangles_) Flush();
         first += count;
         left -= count;
     }

@@ -70,13 +70,15 @@ public:
     void SetCulling(bool on) { culling_ = on; }
     void SetLevelsOfDetail(bool on) { levelsOfDetail_ = on; }
     // The frame's commands are flushed after the clear, after every `triangles` triangles
-    // drawn (an instanced draw is split between its instances to keep to that) and at the end:
-    // a software renderer rasterizes only what has been flushed, so its raster threads then
-    // fill the first part of the picture while this thread still does the vertex work of the
-    // rest. A GPU's driver loses next to nothing by a few flushes a frame. 0: only after the
-    // clear and at the end.
+    // drawn, or more where the frame would otherwise take more than kMaxParts (an instanced
+    // draw is split between its instances to keep to that), and at the end: a software
+    // renderer rasterizes only what has been flushed, so its raster threads then fill the
+    // first part of the picture while this thread still does the vertex work of the rest. A
+    // GPU's driver loses next to nothing by a few flushes a frame. 0: only after the clear and
+    // at the end.
     void SetTrianglesPerFlush(std::size_t triangles) { trianglesPerFlush_ = triangles; }
     static constexpr std::size_t kDefaultTrianglesPerFlush = 4000;
+    static constexpr std::size_t kMaxParts = 8;
     const MeshCache& Meshes() const { return meshes_; }
 
     // Light used when the scene has none: from above, slightly from the front.
@@ -123,7 +125,8 @@ private:
     bool culling_ = true;
     bool levelsOfDetail_ = true;
     std::size_t trianglesPerFlush_ = kDefaultTrianglesPerFlush;
-    std::size_t unflushed_ = 0;  // triangles drawn since the last flush
+    std::size_t partTriangles_ = 0;  // this frame's triangles between two flushes
+    std::size_t unflushed_ = 0;      // triangles drawn since the last flush
     SceneRenderStats stats_;
 };
 

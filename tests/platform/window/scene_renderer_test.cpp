@@ -194,12 +194,14 @@ TEST_F(SceneOnGl, DrawsSplitBetweenFlushesGiveTheSamePicture) {
     const int wholeCalls = stats.drawCalls;
     const int wholeMeshDraws = stats.meshDraws;
     EXPECT_EQ(stats.flushes, 2);  // after the clear and at the end
-    // Budgets below one sphere, of a few spheres, and of most of the scene.
-    for (std::size_t budget : {std::size_t{50}, std::size_t{700}, std::size_t{5000}}) {
+    // Budgets of a triangle (the frame then goes in as many parts as it may), of a few
+    // spheres, and of most of the scene.
+    for (std::size_t budget : {std::size_t{1}, std::size_t{700}, std::size_t{5000}}) {
         view->Scene().SetTrianglesPerFlush(budget);
         rt->Step(0.0);
         view->Draw(*rt, 0.0f);
         EXPECT_GT(stats.flushes, 2) << budget;
+        EXPECT_LE(stats.flushes, static_cast<int>(engine::SceneRenderer::kMaxParts) + 2) << budget;
         EXPECT_GE(stats.drawCalls, wholeCalls) << budget;
         EXPECT_EQ(stats.meshDraws, wholeMeshDraws) << budget;  // the same grouping, in parts
         EXPECT_TRUE(view->Target().ReadPixels() == whole) << budget;
