@@ -22,6 +22,7 @@
 #include "app/input_player.h"
 #include "app/summary.h"
 #include "app/window_front_end.h"
+#include "kit/services/localization.h"
 #include "platform/app/asset_paths.h"
 #include "platform/log/log.h"
 #include "platform/resources/resource_store.h"
@@ -141,8 +142,9 @@ void OnAnimationFrame() {
     if (game->firstFrameAt < 0.0) {
         game->firstFrameAt = drawEnd;
         engine::Log::Info(fmt::format(
-            "page: first frame drawn {:.0f} ms after the page opened",
-            emscripten_get_now() - EM_ASM_DOUBLE({ return Module.crowdrunnerOpenedAt || 0; })));
+            "page: first frame drawn {:.0f} ms after the page opened, texts in \"{}\"",
+            emscripten_get_now() - EM_ASM_DOUBLE({ return Module.crowdrunnerOpenedAt || 0; }),
+            kit::Localization::SelectedLanguageCode()));
     }
 }
 

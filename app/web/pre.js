@@ -36,7 +36,9 @@ Module.arguments = [];
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   ENV.LANGUAGE = Module.crowdrunnerLanguages;
-  ENV.LANG = "C.UTF-8";
+  // The locale is the first language too: under the C locale the language list counts for
+  // nothing (as gettext ignores LANGUAGE then), and every page would play in English.
+  ENV.LANG = Module.crowdrunnerLanguages.split(":")[0] + ".UTF-8";
   FS.mkdir("/persistent");
   FS.mount(IDBFS, {}, "/persistent");
   var syncing = false, again = false;

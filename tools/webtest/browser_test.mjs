@@ -5,6 +5,7 @@
 //   2. the events of that play reach the collector, each once;
 //   3. reloading the page shows the title of level 2 (the stored progress), and a visit with
 //      ?seconds=1 reports it in its summary line.
+//   4. a visit with ?lang=fr shows the texts in French.
 // Screenshots of the titles are written to the output folder. Everything is served on loopback.
 //
 //   node browser_test.mjs --web build/web --collector build/test/tools/collector/crowdrunner-collector
@@ -130,6 +131,13 @@ try {
   const summary = await waitForLine(/^\{"scene"/, 60000, mark);
   check('the stored progress is level 2', !!summary && /"levelId":"02"/.test(summary),
         summary || 'no summary line');
+
+  // 4. The URL's language goes before the browser's.
+  mark = consoleLines.length;
+  await page.goto(`${game}&lang=fr&seconds=1`);
+  const french = await waitForLine(/first frame drawn/, 60000, mark);
+  check('lang=fr shows the texts in French', !!french && /texts in "fr"/.test(french),
+        french || 'no first frame');
 
 } finally {
   await browser.close();
