@@ -42,8 +42,9 @@ echo "== fuzz the loaders and parsers (libFuzzer, a few seconds each)"
 ./scripts/fuzz.sh 5
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Sanitized code runs several times slower, so a test may take longer before it counts as hung.
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCROWDRUNNER_SANITIZE=ON \
-  -DCROWDRUNNER_BENCH=OFF "${common[@]}" >/dev/null
+  -DCROWDRUNNER_BENCH=OFF -DCROWDRUNNER_TEST_TIMEOUT=300 "${common[@]}" >/dev/null
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j"$jobs"

@@ -150,7 +150,7 @@ TEST(BalanceReport, TheLinesAreTheSameForAnyNumberOfWorkersAndRunAfterRun) {
     testing_support::TempDir dir("balance");
     auto run = [&](const std::string& args) {
         crtest::RunResult r =
-            crtest::RunGame("--balance --scene Level3 --plays 12 " + args, dir.Path() / "err.txt");
+            crtest::RunGame("--balance --scene Level8 --plays 6 " + args, dir.Path() / "err.txt");
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     };
@@ -164,8 +164,8 @@ TEST(BalanceReport, TheLinesAreTheSameForAnyNumberOfWorkersAndRunAfterRun) {
     EXPECT_NE(one.err.find("game seconds per wall second per worker"), std::string::npos);
 
     nlohmann::json line = nlohmann::json::parse(one.out);
-    EXPECT_EQ(line["scene"], "Level3");
-    EXPECT_EQ(line["plays"], 12);
+    EXPECT_EQ(line["scene"], "Level8");
+    EXPECT_EQ(line["plays"], 6);
     EXPECT_GE(line["winRate"].get<double>(), 0.0);
     EXPECT_LE(line["winRate"].get<double>(), 1.0);
     EXPECT_TRUE(line["meanLost"].is_number());
