@@ -14,10 +14,10 @@
 // Mesa's software renderer include its vertex work, while its raster threads already fill
 // what was flushed), raster_ui_ms (the scene scaled up when drawn smaller, the 2D layer, and
 // waiting for the driver to finish the picture) and present_ms (showing it in the window and
-// waiting for that); frame_ms is their sum. The
-// "_Scale" cases draw the 3D scene at a render scale below 1. "BM_Level1WindowCulled..." compare
-// the renderer as it is with its baseline drawing every object at the finest level (no test
-// against the view, no levels of detail), in the same run; "BM_Level1WindowFlushed300" hands
+// waiting for that); frame_ms is their sum. The "_Scale" cases draw the 3D scene at a render
+// scale below 1. "BM_Level1WindowCulled..." compare the renderer as it is with its baseline
+// drawing every object at the finest level (no test against the view, no levels of detail),
+// in the same run; "BM_Level1WindowFlushed300" hands
 // the scene to the driver in parts and in one piece in alternate blocks of 30 frames, and
 // reports parts_vs_piece, the ratio of their median frames (flushes counts the hand-overs).
 // The frame is drawn straight into the window when the window has the content's size (1080 x
@@ -214,8 +214,9 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
             if (frame % 120 == 90) input.PointerUp(finger);
             ++frame;
             const bool onePiece = alternateFlushing && frame / kAlternationBlock % 2 == 1;
-            view.Scene().SetTrianglesPerFlush(
-                onePiece ? 0 : engine::SceneRenderer::kDefaultTrianglesPerFlush);
+            if (alternateFlushing)
+                view.Scene().SetTrianglesPerFlush(
+                    onePiece ? 0 : engine::SceneRenderer::kDefaultTrianglesPerFlush);
             const double t0 = engine::Window::Seconds();
             rt.Step(1.0 / 60.0);
             const double t1 = engine::Window::Seconds();
