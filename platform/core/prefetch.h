@@ -13,6 +13,13 @@ inline void Prefetch(const void* address, std::size_t lines = 1) {
     if (!address) return;
     const char* p = static_cast<const char*>(address);
     for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
+#if !defined(__EMSCRIPTEN__)
+    // GCC counts a function that only prefetches as free of effects, and where it can see
+    // the whole of one (a batched build puts the callees in the same unit) it deletes the
+    // calls: the fetches ahead vanish and a large crowd's walks wait on memory again. An empty
+    // volatile statement is an effect it must keep.
+    __asm__ __volatile__("" : : "r"(p));
+#endif
 #else
     (void)address;
     (void)lines;
