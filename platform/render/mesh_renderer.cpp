@@ -3,6 +3,8 @@
 
 #include "platform/render/mesh_source.h"
 #include "platform/render/primitive_meshes.h"
+#include "platform/render/render_bounds.h"
+#include "platform/scene/game_object.h"
 
 namespace engine {
 
@@ -14,7 +16,10 @@ void MeshRenderer::Describe(FieldVisitor& fields) {
     fields("meshSource", meshSourceObject_);
 }
 
-void MeshRenderer::OnEnable() { ListInCurrentRegistry(*this, slot_); }
+void MeshRenderer::OnEnable() {
+    ListInCurrentRegistry(*this, slot_);
+    ForgetRenderBounds();
+}
 
 void MeshRenderer::OnDisable() { Unlist(*this, slot_); }
 
@@ -52,6 +57,19 @@ const MeshData* MeshRenderer::Mesh() const {
 }
 
 MeshKey MeshRenderer::ListedKey() const { return slot_.batch ? slot_.batch->Key() : MeshKey{}; }
+
+BoundsHandle MeshRenderer::FindRenderBounds(const RenderRegistry& registry,
+                                            std::uint64_t hierarchyVersion) const {
+    bounds_ = {};
+    for (const GameObject* o = &GetGameObject(); o && bounds_.generation == 0; o = o->Parent())
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i)
+            if (const auto* b = dynamic_cast<const RenderBounds*>(o->ComponentAt(i))) {
+                bounds_ = registry.HandleOf(*b);
+                if (bounds_.generation != 0) break;
+            }
+    boundsVersion_ = hierarchyVersion;
+    return bounds_;
+}
 
 glm::mat4 MeshRenderer::WorldMatrix() const { return GetTransform().LocalToWorldMatrix(); }
 

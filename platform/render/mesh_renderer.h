@@ -5,8 +5,11 @@
 // runtime's render registry, which is what the window draws.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
+#include "platform/core/prefetch.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_kind.h"
 #include "platform/render/render_registry.h"
@@ -51,12 +54,38 @@ public:
     MeshKey ListedKey() const;
     glm::mat4 WorldMatrix() const;
 
+    // The nearest listed RenderBounds on this object or above it in `registry` (for the
+    // registry's `hierarchyVersion`), or a handle to none. Found once and kept while the
+    // hierarchy stays as it is and that RenderBounds stays listed.
+    BoundsHandle RenderBoundsIn(const RenderRegistry& registry,
+                                std::uint64_t hierarchyVersion) const {
+        if (boundsVersion_ == hierarchyVersion &&
+            (bounds_.generation == 0 || registry.BoundsOf(bounds_)))
+            return bounds_;
+        return FindRenderBounds(registry, hierarchyVersion);
+    }
+    // Asks the processor for what Color() and RenderBoundsIn() read, without reading it.
+    void PrefetchDrawState() const {
+        Prefetch(&material_);
+        Prefetch(&boundsVersion_);
+    }
+    // Looks for the RenderBounds again the next time it is asked for.
+    void ForgetRenderBounds() const { boundsVersion_ = kBoundsUnknown; }
+
 private:
     friend class RenderRegistry;
     void Relist();
+    BoundsHandle FindRenderBounds(const RenderRegistry& registry,
+                                  std::uint64_t hierarchyVersion) const;
 
-    MeshKind kind_ = MeshKind::Box;
+    static constexpr std::uint64_t kBoundsUnknown = ~std::uint64_t{0};
+
+    // What a frame reads of a renderer whose bounds are out of view, side by side: the
+    // colour, and what RenderBoundsIn found and for which hierarchy version.
     Material material_;
+    mutable BoundsHandle bounds_;
+    mutable std::uint64_t boundsVersion_ = kBoundsUnknown;
+    MeshKind kind_ = MeshKind::Box;
     Ref<GameObject> meshSourceObject_;
     BatchSlot slot_;
 };

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_bounds.h"
 #include "platform/render/text_mesh.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/serial/component_registry.h"
@@ -14,6 +15,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<VirtualCamera>("VirtualCamera");
     registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<RenderBounds>("RenderBounds");
     registry.Register<Light>("Light");
     registry.Register<TextMesh>("TextMesh");
 }

@@ -8,6 +8,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/mesh_source.h"
 #include "platform/render/primitive_meshes.h"
+#include "platform/render/render_bounds.h"
 #include "platform/render/text_mesh.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/runtime/runtime.h"
@@ -37,6 +38,40 @@ RenderRegistry::~RenderRegistry() {
     lights_.DetachAll();
     cameras_.DetachAll();
     virtualCameras_.DetachAll();
+    for (BoundsEntry& e : bounds_)
+        if (e.bounds) e.bounds->slot_ = RegistrySlot{};
+}
+
+void RenderRegistry::Add(RenderBounds& bounds, RegistrySlot& slot) {
+    std::size_t index = bounds_.size();
+    if (!freeBounds_.empty()) {
+        index = freeBounds_.back();
+        freeBounds_.pop_back();
+    } else {
+        bounds_.emplace_back();
+    }
+    bounds_[index].bounds = &bounds;
+    slot.owner = this;
+    slot.index = index;
+}
+
+void RenderRegistry::Remove(RenderBounds&, RegistrySlot& slot) {
+    BoundsEntry& e = bounds_[slot.index];
+    e.bounds = nullptr;
+    ++e.generation;  // the handles of this listing read as gone from now on
+    if (e.generation == 0) e.generation = 1;
+    freeBounds_.push_back(static_cast<std::uint32_t>(slot.index));
+    slot = RegistrySlot{};
+}
+
+BoundsHandle RenderRegistry::HandleOf(const RenderBounds& bounds) const {
+    if (bounds.slot_.owner != this) return {};
+    return {static_cast<std::uint32_t>(bounds.slot_.index), bounds_[bounds.slot_.index].generation};
+}
+
+std::uint64_t RenderRegistry::HierarchyVersion() const {
+    Runtime* runtime = Runtime::TryCurrent();
+    return runtime && &runtime->Render() == this ? runtime->GetWorld().ShapeVersion() : 0;
 }
 
 RenderRegistry* RenderRegistry::Current() {

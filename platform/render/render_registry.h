@@ -28,6 +28,7 @@ class Component;
 class Light;
 class MeshRenderer;
 class MeshSource;
+class RenderBounds;
 class TextMesh;
 class VirtualCamera;
 
@@ -62,6 +63,13 @@ private:
 // A mesh renderer's slot also remembers its batch.
 struct BatchSlot : RegistrySlot {
     MeshBatch* batch = nullptr;
+};
+
+// Observes a listed RenderBounds: it reads as gone once that is unlisted, even when a later
+// one takes its place in the registry (generation 0 never refers to any).
+struct BoundsHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
 };
 
 // One object to draw this frame.
@@ -105,6 +113,19 @@ public:
     // The listed light of highest intensity; among equals, the one created first.
     Light* MainLight() const;
 
+    // The listed RenderBounds of `handle`, or nullptr once it has been unlisted.
+    const RenderBounds* BoundsOf(BoundsHandle handle) const {
+        if (handle.index >= bounds_.size()) return nullptr;
+        const BoundsEntry& e = bounds_[handle.index];
+        return e.generation == handle.generation ? e.bounds : nullptr;
+    }
+    BoundsHandle HandleOf(const RenderBounds& bounds) const;
+    // Handles index a table of this size (for state kept beside each listed RenderBounds).
+    std::size_t BoundsIndexCount() const { return bounds_.size(); }
+    // Changes whenever an object of the running world moves to another parent, which may
+    // change the RenderBounds a renderer belongs to.
+    std::uint64_t HierarchyVersion() const;
+
     // Listing, called by the components from their enable and disable steps.
     void Add(MeshRenderer& renderer, BatchSlot& slot);
     void Remove(MeshRenderer& renderer, BatchSlot& slot);
@@ -117,8 +138,15 @@ public:
     // Returns the enable sequence number that breaks priority ties.
     std::uint64_t Add(VirtualCamera& camera, RegistrySlot& slot);
     void Remove(VirtualCamera&, RegistrySlot& slot) { virtualCameras_.Remove(slot); }
+    void Add(RenderBounds& bounds, RegistrySlot& slot);
+    void Remove(RenderBounds& bounds, RegistrySlot& slot);
 
 private:
+    struct BoundsEntry {
+        RenderBounds* bounds = nullptr;  // null while free
+        std::uint32_t generation = 1;    // of the listing now or last in this entry
+    };
+
     MeshBatch& BatchFor(const MeshRenderer& renderer);
 
     std::vector<std::unique_ptr<MeshBatch>> batches_;
@@ -127,6 +155,9 @@ private:
     SlotList<Light> lights_;
     SlotList<Camera> cameras_;
     SlotList<VirtualCamera> virtualCameras_;
+    // Entries stay where they are (a free one is reused), so handles keep their index.
+    std::vector<BoundsEntry> bounds_;
+    std::vector<std::uint32_t> freeBounds_;
     std::uint64_t enableSequence_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "platform/core/object.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/ref.h"
 #include "platform/serial/field_visitor.h"
 
@@ -42,6 +43,8 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *owner_; }
+    // Asks the processor for what GetGameObject() reads, without reading it.
+    void PrefetchOwner() const { engine::Prefetch(&owner_); }
     Transform& GetTransform() const;
 
     bool Enabled() const { return enabled_; }

@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_bounds.h"
 #include "platform/render/text_mesh.h"
 #include "platform/window/gl/gl_program.h"
 
@@ -157,6 +158,9 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     opaque_.clear();
     blended_.clear();
     frustum_ = ViewFrustum::FromViewProjection(viewProjection);
+    registry_ = &registry;
+    hierarchyVersion_ = registry.HierarchyVersion();
+    boundsVerdicts_.assign(registry.BoundsIndexCount(), BoundsVerdict::Untested);
     for (const auto& batch : registry.Batches())
         GatherBatch(*batch, view, projection, static_cast<float>(targetSize.y));
     // Farthest first.
@@ -273,6 +277,10 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
         const MeshRenderer* r = renderers[i];
         const glm::vec4 color = r->Color();
         if (color.a < kInvisibleAlpha) continue;
+        if (culling_ && OutsideItsBounds(*r)) {
+            ++stats_.culled;
+            continue;
+        }
         const glm::mat4 world = r->WorldMatrix();
         const BoundingSphere sphere = WorldBoundingSphere(bounds, world);
         if (culling_ && !frustum_.Intersects(sphere)) {
@@ -311,22 +319,58 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
     }
 }
 
-void SceneRenderer::PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i) {
-    // A large crowd's renderers and transforms lie scattered in memory: ask for the renderer
-    // a few places ahead, for the transform of one nearer, whose renderer has arrived, and
-    // for its parent's (which its world matrix is composed from) nearer still.
-    constexpr std::size_t kRendererAhead = 8, kTransformAhead = 4, kParentAhead = 2;
+bool SceneRenderer::OutsideItsBounds(const MeshRenderer& renderer) {
+    const BoundsHandle handle = renderer.RenderBoundsIn(*registry_, hierarchyVersion_);
+    if (handle.generation == 0) return false;
+    BoundsVerdict& verdict = boundsVerdicts_[handle.index];
+    if (verdict == BoundsVerdict::Untested)
+        verdict = frustum_.Intersects(registry_->BoundsOf(handle)->WorldSphere())
+                      ? BoundsVerdict::Inside
+                      : BoundsVerdict::Outside;
+    return verdict == BoundsVerdict::Outside;
+}
+
+bool SceneRenderer::KnownOutsideItsBounds(const MeshRenderer& renderer) const {
+    const BoundsHandle handle = renderer.RenderBoundsIn(*registry_, hierarchyVersion_);
+    return handle.generation != 0 && boundsVerdicts_[handle.index] == BoundsVerdict::Outside;
+}
+
+void SceneRenderer::PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i) const {
+    // A large crowd's renderers and transforms lie scattered in memory. Each stage asks for
+    // what a later one will read, far enough ahead for memory to answer while the renderers
+    // between are worked on: the renderer's colour and bounds; its object pointer and its
+    // bounds, where this frame has not tested them yet; its transform; its parent's and its
+    // grandparent's (which its world matrix is composed from). A renderer whose bounds this
+    // frame already found out of view needs nothing beyond the first stage, and costs little
+    // enough that the first stages run farther ahead.
+    constexpr std::size_t kStateAhead = 32, kOwnerAhead = 22, kTransformAhead = 14,
+                          kParentAhead = 8, kGrandparentAhead = 3;
     constexpr std::size_t kTransformLines = 4;
     const std::size_t n = renderers.size();
-    if (i + kRendererAhead < n) PrefetchObject(renderers[i + kRendererAhead]);
-    // Only an address: reading the object's parent here would wait for the very line asked
-    // for. Two places later that line (the parent pointer lies next to the transform) has
-    // arrived, and the parent's transform is asked for.
-    if (i + kTransformAhead < n)
-        Prefetch(&renderers[i + kTransformAhead]->GetTransform(), kTransformLines);
-    if (i + kParentAhead < n)
-        if (const GameObject* parent = renderers[i + kParentAhead]->GetGameObject().Parent())
+    if (i + kStateAhead < n) renderers[i + kStateAhead]->PrefetchDrawState();
+    auto needed = [&](std::size_t ahead) -> const MeshRenderer* {
+        if (i + ahead >= n) return nullptr;
+        const MeshRenderer* r = renderers[i + ahead];
+        return culling_ && KnownOutsideItsBounds(*r) ? nullptr : r;
+    };
+    if (const MeshRenderer* r = needed(kOwnerAhead)) {
+        r->PrefetchOwner();
+        if (culling_) {
+            const BoundsHandle handle = r->RenderBoundsIn(*registry_, hierarchyVersion_);
+            if (handle.generation != 0 && boundsVerdicts_[handle.index] == BoundsVerdict::Untested)
+                PrefetchObject(registry_->BoundsOf(handle));
+        }
+    }
+    if (const MeshRenderer* r = needed(kTransformAhead))
+        Prefetch(&r->GetTransform(), kTransformLines);
+    // The parent pointer lies next to the transform, which has arrived by now.
+    if (const MeshRenderer* r = needed(kParentAhead))
+        if (const GameObject* parent = r->GetGameObject().Parent())
             Prefetch(&parent->GetTransform(), kTransformLines);
+    if (const MeshRenderer* r = needed(kGrandparentAhead))
+        if (const GameObject* parent = r->GetGameObject().Parent())
+            if (const GameObject* grandparent = parent->Parent())
+                Prefetch(&grandparent->GetTransform(), kTransformLines);
 }
 
 void SceneRenderer::DrawRange(const Range& range) {

@@ -8,15 +8,18 @@
 //
 // A software renderer spends most of a crowded frame on vertices, so each object's bounding
 // sphere (the mesh's, placed by the object's world matrix) is tested against the camera's view
-// first and an object wholly outside is not drawn at all; spheres, capsules and cylinders are
-// drawn at the level of detail their size on the screen allows (mesh_detail.h), each level
-// one instanced draw. Opaque draws go from small objects to large ones, so that the ground
+// first and an object wholly outside is not drawn at all; before that, the sphere of the
+// RenderBounds an object belongs to (render_bounds.h) is tested once a frame for all the objects
+// it holds, which are left out together, unlooked at, when it is out of view; spheres, capsules and
+// cylinders are drawn at the level of detail their size on the screen allows (mesh_detail.h), each
+// level one instanced draw. Opaque draws go from small objects to large ones, so that the ground
 // and the road, drawn last, are not shaded where the crowd already covers them, and the ground
 // not where the road does. Needs a current GL context.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -101,7 +104,12 @@ private:
     };
     void GatherBatch(const MeshBatch& batch, const glm::mat4& view, const glm::mat4& projection,
                      float pictureHeight);
-    static void PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i);
+    void PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i) const;
+    // Whether the renderer's RenderBounds lie wholly outside this frame's view (tested once a
+    // frame for all the renderers they hold).
+    bool OutsideItsBounds(const MeshRenderer& renderer);
+    // The same, where this frame has already tested them; false where it has not.
+    bool KnownOutsideItsBounds(const MeshRenderer& renderer) const;
     void DrawRange(const Range& range);
     void Flush();
     void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
@@ -122,6 +130,11 @@ private:
     std::array<std::vector<InstanceData>, kDetailLevels> detailInstances_;
     std::vector<float> labelVertices_;
     ViewFrustum frustum_;  // this frame's view
+    // This frame's registry, its hierarchy version, and what is known of each RenderBounds.
+    const RenderRegistry* registry_ = nullptr;
+    std::uint64_t hierarchyVersion_ = 0;
+    enum class BoundsVerdict : std::uint8_t { Untested, Inside, Outside };
+    std::vector<BoundsVerdict> boundsVerdicts_;
     bool culling_ = true;
     bool levelsOfDetail_ = true;
     std::size_t trianglesPerFlush_ = kDefaultTrianglesPerFlush;

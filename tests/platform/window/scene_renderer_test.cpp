@@ -3,6 +3,7 @@
 #include "gl_fixture.h"
 #include "platform/render/mesh_source.h"
 #include "platform/render/primitive_meshes.h"
+#include "platform/render/render_bounds.h"
 #include "platform/render/text_mesh.h"
 #include "platform/serial/component_registry.h"
 
@@ -206,6 +207,69 @@ TEST_F(SceneOnGl, DrawsSplitBetweenFlushesGiveTheSamePicture) {
         EXPECT_EQ(stats.meshDraws, wholeMeshDraws) << budget;  // the same grouping, in parts
         EXPECT_TRUE(view->Target().ReadPixels() == whole) << budget;
     }
+}
+
+// A model of two parts under a RenderBounds that holds both.
+engine::RenderBounds& AddModel(engine::World& world, glm::vec3 at, glm::vec4 color) {
+    engine::GameObject& model = world.CreateObject("Model");
+    model.GetTransform().SetPosition(at);
+    auto& bounds = model.AddComponent<engine::RenderBounds>();
+    bounds.SetCenter({0.0f, 0.25f, 0.0f});
+    bounds.SetRadius(0.9f);
+    for (int part = 0; part < 2; ++part) {
+        engine::GameObject& o = model.CreateChild(part ? "Head" : "Body");
+        o.GetTransform().SetLocalPosition({0.0f, 0.5f * part, 0.2f * part});
+        o.GetTransform().SetLocalScale(glm::vec3(part ? 0.5f : 0.8f));
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.SetKind(part ? MeshKind::Sphere : MeshKind::Box);
+        r.SetColor(color);
+    }
+    return bounds;
+}
+
+TEST_F(SceneOnGl, ModelsWhoseBoundsAreOutOfViewAreLeftOutAndThePictureStaysTheSame) {
+    AddCamera({0.1f, 0.2f, 0.3f, 1.0f});
+    World().CreateObject("Sun").AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    // In view, across the edges of the view, and behind the camera.
+    std::vector<engine::RenderBounds*> models;
+    for (int i = 0; i < 24; ++i) {
+        const float x = static_cast<float>(i % 8) * 1.1f - 4.0f;
+        const float z = i < 16 ? 6.0f + static_cast<float>(i / 8) : -5.0f;
+        models.push_back(&AddModel(World(), {x, 0.0f, z}, {0.9f, 0.04f * i, 0.3f, 1.0f}));
+    }
+    Frame();
+    const std::vector<std::uint8_t> bounded = pixels;
+    const auto stats = view->Scene().Stats();
+    EXPECT_EQ(stats.culled + stats.instances, 48);
+    EXPECT_GE(stats.culled, 16);  // at least the eight models behind the camera
+    for (engine::RenderBounds* b : models) b->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(pixels == bounded);
+    EXPECT_EQ(view->Scene().Stats().instances, stats.instances);
+    EXPECT_EQ(view->Scene().Stats().culled, stats.culled);
+}
+
+TEST_F(SceneOnGl, ARendererIsLeftOutWithItsBoundsEvenWhereItReachesIntoView) {
+    AddCamera();
+    // Bounds far to the side of the view, whose renderer lies in the middle of it: the bounds
+    // decide, as they promise to hold the renderer.
+    engine::GameObject& model = World().CreateObject("Model");
+    model.GetTransform().SetPosition({40.0f, 0.0f, 6.0f});
+    auto& bounds = model.AddComponent<engine::RenderBounds>();
+    bounds.SetRadius(0.5f);
+    engine::GameObject& part = model.CreateChild("Part");
+    part.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    part.AddComponent<engine::MeshRenderer>().SetKind(MeshKind::Box);
+    Frame();
+    EXPECT_EQ(view->Scene().Stats().instances, 0);
+    EXPECT_EQ(view->Scene().Stats().culled, 1);
+    view->Scene().SetCulling(false);  // without the test against the view, drawn as always
+    Frame();
+    EXPECT_EQ(view->Scene().Stats().instances, 1);
+    view->Scene().SetCulling(true);
+    bounds.SetCenter({-40.0f, 0.0f, 0.0f});  // now around the part
+    Frame();
+    EXPECT_EQ(view->Scene().Stats().instances, 1);
 }
 
 }  // namespace
