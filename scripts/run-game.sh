@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$(nproc)" --target crowdrunner crowdrunner-collector
 
+# The heap on large pages where the kernel allows them: a large crowd's objects lie scattered
+# over tens of megabytes, and with small pages every few of them costs a TLB miss.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
+
 if [ $# -eq 0 ]; then
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/release/crowdrunner
