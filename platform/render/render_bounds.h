@@ -33,8 +33,6 @@ public:
     // The sphere placed by the object's world matrix (grown by its largest axis scale).
     BoundingSphere WorldSphere() const;
 
-    bool IsListed() const { return slot_.Listed(); }
-
 private:
     friend class RenderRegistry;
 

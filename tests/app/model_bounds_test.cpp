@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "gameplay/hierarchy.h"
 #include "platform/anim/animator.h"
 #include "platform/app/asset_paths.h"
 #include "platform/render/mesh_renderer.h"
@@ -34,12 +35,6 @@ std::vector<std::string> TemplatesWithBounds() {
     return names;
 }
 
-template <class T>
-void Collect(engine::GameObject& o, std::vector<T*>& out) {
-    for (T* c : o.GetComponents<T>()) out.push_back(c);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) Collect(o.Child(i), out);
-}
-
 TEST(ShippedModels, EveryMeshLiesInsideItsRenderBoundsWhileRunningAndSpinning) {
     const std::vector<std::string> names = TemplatesWithBounds();
     ASSERT_FALSE(names.empty()) << "the animals' models declare their bounds";
@@ -52,10 +47,10 @@ TEST(ShippedModels, EveryMeshLiesInsideItsRenderBoundsWhileRunningAndSpinning) {
         engine::GameObject& model = engine::InstantiateTemplate(name);
         model.GetTransform().SetPosition({5.0f, 0.0f, 3.0f});
         std::vector<engine::Animator*> animators;
-        Collect(model, animators);
+        gameplay::CollectInTree(model, animators);
         for (engine::Animator* a : animators) a->SetFloat(engine::Animator::kSpeed, 1.0f);
         std::vector<engine::MeshRenderer*> renderers;
-        Collect(model, renderers);
+        gameplay::CollectInTree(model, renderers);
         ASSERT_FALSE(renderers.empty());
         const engine::RenderRegistry& registry = rt.Render();
         float worst = 0.0f;  // the largest distance outside, over every vertex and frame
