@@ -53,6 +53,7 @@ void RenderRegistry::Add(RenderBounds& bounds, RegistrySlot& slot) {
     bounds_[index].bounds = &bounds;
     slot.owner = this;
     slot.index = index;
+    ++boundsListing_;
 }
 
 void RenderRegistry::Remove(RenderBounds&, RegistrySlot& slot) {
@@ -62,11 +63,25 @@ void RenderRegistry::Remove(RenderBounds&, RegistrySlot& slot) {
     if (e.generation == 0) e.generation = 1;
     freeBounds_.push_back(static_cast<std::uint32_t>(slot.index));
     slot = RegistrySlot{};
+    ++boundsListing_;
 }
 
 BoundsHandle RenderRegistry::HandleOf(const RenderBounds& bounds) const {
     if (bounds.slot_.owner != this) return {};
     return {static_cast<std::uint32_t>(bounds.slot_.index), bounds_[bounds.slot_.index].generation};
+}
+
+std::span<const BoundsHandle> RenderRegistry::RendererBounds(const MeshBatch& batch) const {
+    const std::uint64_t hierarchy = HierarchyVersion();
+    const std::array<std::uint64_t, 3> now{batch.listing_, boundsListing_, hierarchy};
+    if (batch.rendererBoundsFor_ != now) {
+        const auto renderers = batch.renderers_.Items();
+        batch.rendererBounds_.resize(renderers.size());
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+            batch.rendererBounds_[i] = renderers[i]->RenderBoundsIn(*this, hierarchy);
+        batch.rendererBoundsFor_ = now;
+    }
+    return batch.rendererBounds_;
 }
 
 std::uint64_t RenderRegistry::HierarchyVersion() const {
@@ -100,6 +115,7 @@ MeshBatch& RenderRegistry::BatchFor(const MeshRenderer& renderer) {
 void RenderRegistry::Add(MeshRenderer& renderer, BatchSlot& slot) {
     MeshBatch& batch = BatchFor(renderer);
     batch.renderers_.Add(renderer, slot, *this);
+    ++batch.listing_;
     slot.batch = &batch;
     ++rendererCount_;
 }
@@ -107,6 +123,7 @@ void RenderRegistry::Add(MeshRenderer& renderer, BatchSlot& slot) {
 void RenderRegistry::Remove(MeshRenderer&, BatchSlot& slot) {
     MeshBatch* batch = slot.batch;
     batch->renderers_.Remove(slot);
+    ++batch->listing_;
     slot.batch = nullptr;
     --rendererCount_;
     // A custom batch goes with its last renderer; the primitive batches stay.

@@ -9,6 +9,7 @@
 // below do not depend on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -42,6 +43,13 @@ struct MeshKey {
     friend bool operator==(const MeshKey&, const MeshKey&) = default;
 };
 
+// Observes a listed RenderBounds: it reads as gone once that is unlisted, even when a later
+// one takes its place in the registry (generation 0 never refers to any).
+struct BoundsHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+};
+
 // The listed renderers of one mesh.
 class MeshBatch {
 public:
@@ -58,18 +66,15 @@ private:
     const MeshSource* source_ = nullptr;  // valid while sourceComponent_ is present
     Ref<Component> sourceComponent_;
     SlotList<MeshRenderer> renderers_;
+    std::uint64_t listing_ = 0;  // counts the renderers' comings and goings
+    // RenderRegistry::RendererBounds' answer, and the listings and hierarchy it is true for.
+    mutable std::vector<BoundsHandle> rendererBounds_;
+    mutable std::array<std::uint64_t, 3> rendererBoundsFor_{~std::uint64_t{0}, 0, 0};
 };
 
 // A mesh renderer's slot also remembers its batch.
 struct BatchSlot : RegistrySlot {
     MeshBatch* batch = nullptr;
-};
-
-// Observes a listed RenderBounds: it reads as gone once that is unlisted, even when a later
-// one takes its place in the registry (generation 0 never refers to any).
-struct BoundsHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
 };
 
 // One object to draw this frame.
@@ -122,6 +127,13 @@ public:
     BoundsHandle HandleOf(const RenderBounds& bounds) const;
     // Handles index a table of this size (for state kept beside each listed RenderBounds).
     std::size_t BoundsIndexCount() const { return bounds_.size(); }
+    // The RenderBounds listed at `index` of that table, or nullptr where the entry is free.
+    const RenderBounds* BoundsAt(std::size_t index) const { return bounds_[index].bounds; }
+    // The RenderBounds of each renderer of `batch` (as MeshRenderer::RenderBoundsIn gives
+    // it), in the order of batch.Renderers(). Kept in one array, so that a frame learns which
+    // renderers lie in bounds out of view without touching them; looked up again only after a
+    // renderer of the batch, any RenderBounds or the hierarchy has changed.
+    std::span<const BoundsHandle> RendererBounds(const MeshBatch& batch) const;
     // Changes whenever an object of the running world moves to another parent, which may
     // change the RenderBounds a renderer belongs to.
     std::uint64_t HierarchyVersion() const;
@@ -158,6 +170,7 @@ private:
     // Entries stay where they are (a free one is reused), so handles keep their index.
     std::vector<BoundsEntry> bounds_;
     std::vector<std::uint32_t> freeBounds_;
+    std::uint64_t boundsListing_ = 0;  // counts the RenderBounds' comings and goings
     std::uint64_t enableSequence_ = 0;
 };
 

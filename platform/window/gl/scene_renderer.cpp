@@ -159,8 +159,7 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     blended_.clear();
     frustum_ = ViewFrustum::FromViewProjection(viewProjection);
     registry_ = &registry;
-    hierarchyVersion_ = registry.HierarchyVersion();
-    boundsVerdicts_.assign(registry.BoundsIndexCount(), BoundsVerdict::Untested);
+    if (culling_) TestBounds();
     for (const auto& batch : registry.Batches())
         GatherBatch(*batch, view, projection, static_cast<float>(targetSize.y));
     // Farthest first.
@@ -272,15 +271,17 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
     const std::size_t first = instances_.size();
     for (auto& list : detailInstances_) list.clear();
     std::array<float, kDetailLevels> largest{};
+    const std::span<const BoundsHandle> handles =
+        culling_ ? registry_->RendererBounds(batch) : std::span<const BoundsHandle>();
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        PrefetchAhead(renderers, i);
-        const MeshRenderer* r = renderers[i];
-        const glm::vec4 color = r->Color();
-        if (color.a < kInvisibleAlpha) continue;
-        if (culling_ && OutsideItsBounds(*r)) {
+        if (culling_ && OutsideBounds(handles[i])) {
             ++stats_.culled;
             continue;
         }
+        PrefetchAhead(renderers, handles, i);
+        const MeshRenderer* r = renderers[i];
+        const glm::vec4 color = r->Color();
+        if (color.a < kInvisibleAlpha) continue;
         const glm::mat4 world = r->WorldMatrix();
         const BoundingSphere sphere = WorldBoundingSphere(bounds, world);
         if (culling_ && !frustum_.Intersects(sphere)) {
@@ -319,47 +320,43 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
     }
 }
 
-bool SceneRenderer::OutsideItsBounds(const MeshRenderer& renderer) {
-    const BoundsHandle handle = renderer.RenderBoundsIn(*registry_, hierarchyVersion_);
-    if (handle.generation == 0) return false;
-    BoundsVerdict& verdict = boundsVerdicts_[handle.index];
-    if (verdict == BoundsVerdict::Untested)
-        verdict = frustum_.Intersects(registry_->BoundsOf(handle)->WorldSphere())
-                      ? BoundsVerdict::Inside
-                      : BoundsVerdict::Outside;
-    return verdict == BoundsVerdict::Outside;
+void SceneRenderer::TestBounds() {
+    // The bounds lie scattered in memory like the objects they hold: each is asked for a few
+    // entries ahead of its test, its object's transform (which its world matrix is read
+    // from) when that has arrived.
+    constexpr std::size_t kBoundsAhead = 12, kTransformAhead = 6;
+    constexpr std::size_t kTransformLines = 4;
+    const std::size_t n = registry_->BoundsIndexCount();
+    boundsOutside_.assign(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kBoundsAhead < n) PrefetchObject(registry_->BoundsAt(i + kBoundsAhead));
+        if (i + kTransformAhead < n)
+            if (const RenderBounds* ahead = registry_->BoundsAt(i + kTransformAhead))
+                Prefetch(&ahead->GetTransform(), kTransformLines);
+        if (const RenderBounds* bounds = registry_->BoundsAt(i))
+            boundsOutside_[i] = !frustum_.Intersects(bounds->WorldSphere());
+    }
 }
 
-bool SceneRenderer::KnownOutsideItsBounds(const MeshRenderer& renderer) const {
-    const BoundsHandle handle = renderer.RenderBoundsIn(*registry_, hierarchyVersion_);
-    return handle.generation != 0 && boundsVerdicts_[handle.index] == BoundsVerdict::Outside;
-}
-
-void SceneRenderer::PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i) const {
-    // A large crowd's renderers and transforms lie scattered in memory. Each stage asks for
+void SceneRenderer::PrefetchAhead(std::span<MeshRenderer* const> renderers,
+                                  std::span<const BoundsHandle> handles, std::size_t i) const {
+    // The renderers in view and their transforms lie scattered in memory. Each stage asks for
     // what a later one will read, far enough ahead for memory to answer while the renderers
-    // between are worked on: the renderer's colour and bounds; its object pointer and its
-    // bounds, where this frame has not tested them yet; its transform; its parent's and its
-    // grandparent's (which its world matrix is composed from). A renderer whose bounds this
-    // frame already found out of view needs nothing beyond the first stage, and costs little
-    // enough that the first stages run farther ahead.
-    constexpr std::size_t kStateAhead = 32, kOwnerAhead = 22, kTransformAhead = 14,
-                          kParentAhead = 8, kGrandparentAhead = 3;
+    // between are worked on: the renderer's colour and object pointer; its transform; its
+    // parent's and its grandparent's (which its world matrix is composed from). Renderers in
+    // bounds out of view are passed over without being touched, so they are not asked for.
+    constexpr std::size_t kStateAhead = 16, kTransformAhead = 10, kParentAhead = 6,
+                          kGrandparentAhead = 3;
     constexpr std::size_t kTransformLines = 4;
     const std::size_t n = renderers.size();
-    if (i + kStateAhead < n) renderers[i + kStateAhead]->PrefetchDrawState();
     auto needed = [&](std::size_t ahead) -> const MeshRenderer* {
         if (i + ahead >= n) return nullptr;
-        const MeshRenderer* r = renderers[i + ahead];
-        return culling_ && KnownOutsideItsBounds(*r) ? nullptr : r;
+        if (!handles.empty() && OutsideBounds(handles[i + ahead])) return nullptr;
+        return renderers[i + ahead];
     };
-    if (const MeshRenderer* r = needed(kOwnerAhead)) {
+    if (const MeshRenderer* r = needed(kStateAhead)) {
+        r->PrefetchDrawState();
         r->PrefetchOwner();
-        if (culling_) {
-            const BoundsHandle handle = r->RenderBoundsIn(*registry_, hierarchyVersion_);
-            if (handle.generation != 0 && boundsVerdicts_[handle.index] == BoundsVerdict::Untested)
-                PrefetchObject(registry_->BoundsOf(handle));
-        }
     }
     if (const MeshRenderer* r = needed(kTransformAhead))
         Prefetch(&r->GetTransform(), kTransformLines);

@@ -104,12 +104,16 @@ private:
     };
     void GatherBatch(const MeshBatch& batch, const glm::mat4& view, const glm::mat4& projection,
                      float pictureHeight);
-    void PrefetchAhead(std::span<MeshRenderer* const> renderers, std::size_t i) const;
-    // Whether the renderer's RenderBounds lie wholly outside this frame's view (tested once a
-    // frame for all the renderers they hold).
-    bool OutsideItsBounds(const MeshRenderer& renderer);
-    // The same, where this frame has already tested them; false where it has not.
-    bool KnownOutsideItsBounds(const MeshRenderer& renderer) const;
+    void PrefetchAhead(std::span<MeshRenderer* const> renderers,
+                       std::span<const BoundsHandle> handles, std::size_t i) const;
+    // Tests every listed RenderBounds against this frame's view, once for all the renderers
+    // they hold.
+    void TestBounds();
+    // Whether this frame found the RenderBounds of `handle` wholly outside its view (false
+    // for a handle to none).
+    bool OutsideBounds(BoundsHandle handle) const {
+        return handle.generation != 0 && boundsOutside_[handle.index];
+    }
     void DrawRange(const Range& range);
     void Flush();
     void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
@@ -130,11 +134,9 @@ private:
     std::array<std::vector<InstanceData>, kDetailLevels> detailInstances_;
     std::vector<float> labelVertices_;
     ViewFrustum frustum_;  // this frame's view
-    // This frame's registry, its hierarchy version, and what is known of each RenderBounds.
+    // This frame's registry, and which of its RenderBounds (by entry) lie out of view.
     const RenderRegistry* registry_ = nullptr;
-    std::uint64_t hierarchyVersion_ = 0;
-    enum class BoundsVerdict : std::uint8_t { Untested, Inside, Outside };
-    std::vector<BoundsVerdict> boundsVerdicts_;
+    std::vector<std::uint8_t> boundsOutside_;
     bool culling_ = true;
     bool levelsOfDetail_ = true;
     std::size_t trianglesPerFlush_ = kDefaultTrianglesPerFlush;

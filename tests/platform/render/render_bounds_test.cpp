@@ -2,6 +2,9 @@
 // the bounds' enabling and their registry entries change.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_bounds.h"
 #include "render_fixture.h"
@@ -11,10 +14,26 @@ namespace {
 
 class RenderBoundsTest : public RenderTest {
 protected:
-    // The bounds `renderer` belongs to now, or nullptr.
+    // The bounds `renderer` belongs to now, or nullptr. Its batch's array of bounds, kept
+    // from the last time it was asked for, must say the same.
     const engine::RenderBounds* BoundsOf(const engine::MeshRenderer& renderer) {
-        return Registry().BoundsOf(
-            renderer.RenderBoundsIn(Registry(), Registry().HierarchyVersion()));
+        const engine::RenderBounds* inBatch = BoundsInBatch(renderer);
+        const engine::RenderBounds* own =
+            Registry().BoundsOf(renderer.RenderBoundsIn(Registry(), Registry().HierarchyVersion()));
+        EXPECT_EQ(inBatch, own) << renderer.GetGameObject().Name();
+        return own;
+    }
+
+    const engine::RenderBounds* BoundsInBatch(const engine::MeshRenderer& renderer) {
+        for (const auto& batch : Registry().Batches()) {
+            const auto renderers = batch->Renderers();
+            const auto handles = Registry().RendererBounds(*batch);
+            EXPECT_EQ(handles.size(), renderers.size());
+            for (std::size_t i = 0; i < renderers.size() && i < handles.size(); ++i)
+                if (renderers[i] == &renderer) return Registry().BoundsOf(handles[i]);
+        }
+        ADD_FAILURE() << renderer.GetGameObject().Name() << " is not listed";
+        return nullptr;
     }
 };
 
@@ -47,6 +66,36 @@ TEST_F(RenderBoundsTest, ARendererBelongsToTheNearestEnabledBoundsOnItsObjectOrA
     World().Destroy(added);
     Frames(1);
     EXPECT_EQ(BoundsOf(leaf), nullptr);
+}
+
+TEST_F(RenderBoundsTest, TheBatchKeepsEachRenderersBoundsAsRenderersComeGoAndMove) {
+    // Boxes of one batch under three models; the batch moves its last renderer into the gap
+    // that a leaving one leaves.
+    std::vector<engine::RenderBounds*> models;
+    std::vector<engine::MeshRenderer*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& model = World().CreateObject("Model " + std::to_string(i));
+        models.push_back(&model.AddComponent<engine::RenderBounds>());
+        boxes.push_back(
+            &model.CreateChild("Box " + std::to_string(i)).AddComponent<engine::MeshRenderer>());
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(BoundsOf(*boxes[i]), models[i]);
+
+    boxes[0]->SetEnabled(false);  // the last box takes the first place
+    EXPECT_EQ(BoundsOf(*boxes[1]), models[1]);
+    EXPECT_EQ(BoundsOf(*boxes[2]), models[2]);
+    boxes[0]->SetEnabled(true);
+    EXPECT_EQ(BoundsOf(*boxes[0]), models[0]);
+
+    boxes[1]->GetGameObject().SetParent(&models[2]->GetGameObject());  // to another model
+    EXPECT_EQ(BoundsOf(*boxes[1]), models[2]);
+    World().Destroy(models[2]->GetGameObject());  // with both boxes in it
+    Frames(1);
+    EXPECT_EQ(BoundsOf(*boxes[0]), models[0]);
+    auto& added =
+        models[0]->GetGameObject().CreateChild("Added").AddComponent<engine::MeshRenderer>();
+    EXPECT_EQ(BoundsOf(added), models[0]);
+    EXPECT_EQ(BoundsOf(*boxes[0]), models[0]);
 }
 
 TEST_F(RenderBoundsTest, AHandleReadsAsGoneOnceItsBoundsAreUnlistedEvenWhereOthersTakeItsPlace) {
