@@ -20,6 +20,7 @@
 #include "platform/log/log.h"
 #include "platform/resources/resource_store.h"
 #include "platform/runtime/runtime.h"
+#include "platform/window/frame_overlap.h"
 #include "platform/window/game_view.h"
 #include "platform/window/window.h"
 
@@ -40,9 +41,11 @@ constexpr int kDefaultFrameRate = 60;
 // after a slow frame the schedule starts again from now instead of rushing to catch up.
 class FramePacer {
 public:
+    static double Period(int targetFrameRate) {
+        return 1.0 / (targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate);
+    }
     void Wait(int targetFrameRate) {
-        const int rate = targetFrameRate > 0 ? targetFrameRate : kDefaultFrameRate;
-        const double period = 1.0 / rate;
+        const double period = Period(targetFrameRate);
         const double now = engine::Window::Seconds();
         deadline_ = deadline_ == 0.0 ? now + period : deadline_ + period;
         if (deadline_ < now) deadline_ = now;
@@ -97,9 +100,14 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
 
     InputPlayer player(options.input, 0.0);
     FramePacer pacer;
+    // Frames that cannot keep the rate are shown after the next step (frame_overlap.h).
+    // Screenshot runs draw a frame now and then and show each at once.
+    engine::FrameOverlap overlap;
+    bool unshown = false;  // a frame drawn and handed to the driver, to be shown
     long frames = 0;
     long drawnFrame = -1;  // the frame the content picture shows
     long shownFrames = 0;
+    long overlappedFrames = 0;
     double drawSeconds = 0.0;
     double lastShown = -1e9;
     const double runStart = engine::Window::Seconds();
@@ -117,28 +125,49 @@ int RunWindow(const Options& options, std::ostream& summaryOut, std::ostream& er
         ++frames;
         if (setup->StopOnFailedScene()) return 1;
         if (hooks.afterStep) hooks.afterStep(runtime, *view, frames);
+        const double stepEnd = engine::Window::Seconds();
+        if (unshown) {
+            window.Present(view->Target());
+            unshown = false;
+        }
         // Screenshot runs show a frame now and then, so that the window follows the run
         // without slowing it; the pictured frame is drawn at the end.
         const double drawStart = engine::Window::Seconds();
         if (!fixedStep || drawStart - lastShown >= kScreenshotShowInterval) {
+            const bool overlapping = !fixedStep && overlap.Overlapping();
             view->SetRenderScale(runtime.App().RenderScale());
             view->SetDrawIntoWindow(window.CanDrawContentDirectly());
             view->Draw(runtime, static_cast<float>(dt), HapticPulseHook(runtime));
-            window.Present(view->Target());
+            if (overlapping) {
+                window.Flush();
+                unshown = true;
+                ++overlappedFrames;
+            } else {
+                window.Present(view->Target());
+            }
             lastShown = engine::Window::Seconds();
-            drawSeconds += lastShown - drawStart;
+            drawSeconds += lastShown - stepEnd;  // with the frame before shown, if it waited
             drawnFrame = frames;
             ++shownFrames;
+            const double period = FramePacer::Period(runtime.App().TargetFrameRate());
+            if (overlapping)
+                overlap.Overlapped(stepEnd - start, drawStart - stepEnd, lastShown - drawStart,
+                                   period);
+            else
+                overlap.ShownAtOnce(lastShown - start, period);
         }
         if (hooks.afterFrame) hooks.afterFrame(window, frames);
         if (!fixedStep) pacer.Wait(runtime.App().TargetFrameRate());
     }
+    if (unshown) window.Present(view->Target());
     const double runSeconds = engine::Window::Seconds() - runStart;
     if (frames > 0 && shownFrames > 0)
         engine::Log::Info(fmt::format(
-            "window: {} frames in {:.2f} s ({:.2f} ms a frame), {} drawn ({:.2f} ms each)", frames,
-            runSeconds, 1000.0 * runSeconds / frames, shownFrames,
-            1000.0 * drawSeconds / shownFrames));
+            "window: {} frames in {:.2f} s ({:.2f} ms a frame), {} drawn ({:.2f} ms each){}",
+            frames, runSeconds, 1000.0 * runSeconds / frames, shownFrames,
+            1000.0 * drawSeconds / shownFrames,
+            overlappedFrames > 0 ? fmt::format(", {} shown after the next step", overlappedFrames)
+                                 : std::string()));
 
     int exitCode = 0;
     if (!options.screenshot.empty()) {

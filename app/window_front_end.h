@@ -3,7 +3,9 @@
 // by vsync and by the application's target frame rate; with --screenshot they run on the
 // fixed 1/60 s step as fast as they can be drawn, and the last frame is written as a PNG.
 // The 3D scene is drawn at the application's render scale (the quality tier's, or
-// --render-scale), read before each drawn frame.
+// --render-scale), read before each drawn frame. While frames cannot keep the rate, each is
+// shown after the next frame's step, which then runs beside the driver's work on the picture
+// (platform/window/frame_overlap.h).
 // Scripted input (--input) and --seconds work as in headless runs. Closing the window takes
 // the normal quit path, and the run's summary line is printed at exit.
 #pragma once

@@ -17,7 +17,12 @@
 // waiting for that); frame_ms is their sum. The "_Scale" cases draw the 3D scene at a render
 // scale below 1. "BM_Level1WindowCulled..." compare the renderer as it is with its baseline
 // drawing every object at the finest level (no test against the view, no levels of detail),
-// in the same run; "BM_Level1WindowFlushed300" hands
+// in the same run; "BM_Level1WindowOverlapped..." run the frames as the game runs those that
+// cannot keep its rate, each step before the frame before is shown, with show_ms (showing the
+// frame before, waiting for what the driver had left of it) and draw_ms (the whole picture
+// drawn and handed over) for submit, raster and present, and frame_ms from one step's start to
+// the next: the 1,000-member level against the same shown at once, the 10,000 against the 1,000
+// overlapped; "BM_Level1WindowFlushed300" hands
 // the scene to the driver in parts and in one piece in alternate blocks of 30 frames, and
 // reports parts_vs_piece, the ratio of their median frames (flushes counts the hand-overs).
 // The frame is drawn straight into the window when the window has the content's size (1080 x
@@ -168,6 +173,10 @@ double Median(std::vector<double>& values) {
 // the difference: the driver carries some of one frame's hand-overs into the next.
 constexpr long kAlternationBlock = 30;
 
+// How a level frame is run: each frame shown at once, or overlapped with the next frame's
+// step as the game runs frames that cannot keep its rate (platform/window/frame_overlap.h).
+enum class Shown { AtOnce, Overlapped };
+
 // Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
 // types in turn, the session started with a press, then two seconds of play so that the new
 // members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
@@ -175,7 +184,8 @@ constexpr long kAlternationBlock = 30;
 // scenes to the driver in one piece after the clear, and times those frames apart
 // (one_piece_ms), so that both kinds of frame meet the same moments of a shared machine.
 void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
-                      bool cull = true, bool alternateFlushing = false) {
+                      bool cull = true, bool alternateFlushing = false,
+                      Shown shown = Shown::AtOnce) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
     {
@@ -204,15 +214,40 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         const glm::vec2 finger(540.0f, 420.0f);
         long frame = 0;
         bool timing = false;
-        // Milliseconds of each step of each timed frame: step, submit, raster + UI, present.
+        // Milliseconds of each step of each timed frame: step, submit, raster + UI, present;
+        // overlapped: step, showing the frame before, drawing.
         std::array<std::vector<double>, 4> split;
         std::vector<double> totals;
         std::vector<double> onePieceTotals;
+        double lastStart = 0.0;
+        // The step, then the frame before shown (waiting for the driver to finish it), then
+        // this frame drawn and handed over; a frame lasts from one step's start to the next.
+        auto overlappedFrame = [&] {
+            const double t0 = engine::Window::Seconds();
+            rt.Step(1.0 / 60.0);
+            const double t1 = engine::Window::Seconds();
+            if (frame > 1) window.Present(view.Target());
+            const double t2 = engine::Window::Seconds();
+            view.Draw(rt, 1.0f / 60.0f);
+            window.Flush();
+            const double t3 = engine::Window::Seconds();
+            if (timing) {
+                const double ms[3] = {t1 - t0, t2 - t1, t3 - t2};
+                for (int k = 0; k < 3; ++k)
+                    split[static_cast<std::size_t>(k)].push_back(1e3 * ms[k]);
+                totals.push_back(1e3 * (t0 - lastStart));
+            }
+            lastStart = t0;
+        };
         // Held for 1.5 s, released for 0.5 s, over and over: running, stopping and gliding.
         auto oneFrame = [&] {
             if (frame % 120 == 0) input.PointerDown(finger);
             if (frame % 120 == 90) input.PointerUp(finger);
             ++frame;
+            if (shown == Shown::Overlapped) {
+                overlappedFrame();
+                return;
+            }
             const bool onePiece = alternateFlushing && frame / kAlternationBlock % 2 == 1;
             if (alternateFlushing)
                 view.Scene().SetTrianglesPerFlush(
@@ -246,9 +281,14 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         state.counters["objects"] = view.Scene().Stats().instances;
         state.counters["draws"] = view.Scene().Stats().drawCalls;
         state.counters["step_ms"] = Median(split[0]);
-        state.counters["submit_ms"] = Median(split[1]);
-        state.counters["raster_ui_ms"] = Median(split[2]);
-        state.counters["present_ms"] = Median(split[3]);
+        if (shown == Shown::Overlapped) {
+            state.counters["show_ms"] = Median(split[1]);
+            state.counters["draw_ms"] = Median(split[2]);
+        } else {
+            state.counters["submit_ms"] = Median(split[1]);
+            state.counters["raster_ui_ms"] = Median(split[2]);
+            state.counters["present_ms"] = Median(split[3]);
+        }
         state.counters["frame_ms"] = Median(totals);
         state.counters["flushes"] = view.Scene().Stats().flushes;
         if (alternateFlushing) {
@@ -274,6 +314,18 @@ void BM_Level1WindowCulled1000(benchmark::State& state) { LevelWindowFrame(state
 void BM_Level1WindowCulled1000_Baseline(benchmark::State& state) {
     LevelWindowFrame(state, 1000, 1.0f, false);
 }
+void BM_Level1WindowOverlapped1000(benchmark::State& state) {
+    LevelWindowFrame(state, 1000, 1.0f, true, false, Shown::Overlapped);
+}
+void BM_Level1WindowOverlapped1000_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 1000);
+}
+void BM_Level1WindowOverlapped10000(benchmark::State& state) {
+    LevelWindowFrame(state, 10000, 1.0f, true, false, Shown::Overlapped);
+}
+void BM_Level1WindowOverlapped10000_Baseline(benchmark::State& state) {
+    LevelWindowFrame(state, 1000, 1.0f, true, false, Shown::Overlapped);
+}
 void BM_Level1WindowFlushed300(benchmark::State& state) {
     LevelWindowFrame(state, 300, 1.0f, true, true);
 }
@@ -296,6 +348,10 @@ BENCHMARK(BM_Level1WindowCulled300_Baseline)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_Level1WindowCulled300)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowCulled1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowCulled1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowOverlapped1000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowOverlapped1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowOverlapped10000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Level1WindowOverlapped10000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowFlushed300)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_Level1Window300_Scale075)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale050)->Unit(benchmark::kMillisecond)->Iterations(300);

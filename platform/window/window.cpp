@@ -294,6 +294,8 @@ void Window::Present(const RenderTarget& content) {
 
 void Window::Finish() { glFinish(); }
 
+void Window::Flush() { glFlush(); }
+
 std::string Window::GlDescription() const {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

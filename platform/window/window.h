@@ -57,6 +57,9 @@ public:
     void Present(const RenderTarget& content);
     // Waits until the GL driver has finished every command given so far (timing).
     void Finish();
+    // Hands every command given so far to the GL driver, which starts on them, and returns
+    // without waiting for them.
+    void Flush();
 
     glm::ivec2 ContentSize() const { return contentSize_; }
     // Window size in the units of mouse positions, and the drawable size in pixels.

@@ -3,16 +3,20 @@
 // script provides (Xvfb) and otherwise SDL's offscreen driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/game_run.h"
 #include "app/window_front_end.h"
+#include "platform/log/log.h"
 #include "platform/prefs/sqlite_preference_store.h"
+#include "platform/window/frame_overlap.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window.h"
 #include "support/files.h"
@@ -121,6 +125,32 @@ TEST_F(WindowRunOnGl, ClosingTheWindowTakesTheQuitPath) {
                                                      "preferences.sqlite");
     ASSERT_TRUE(prefs.store) << prefs.error;
     EXPECT_EQ(prefs.store->GetInt("KivGame_Level"), 1);
+}
+
+TEST_F(WindowRunOnGl, FramesTooSlowForTheRateAreShownAfterTheNextStepAndPlayTheSame) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    app::ParseResult parsed = app::ParseCommandLine(
+        {"--scene", "KitDemo", "--data-dir", DataDir(), "--input", "0.1:down 0.15:up 0.3:key:V"});
+    ASSERT_EQ(parsed.error, "");
+    app::WindowRunHooks hooks;
+    // Each step takes longer than the 60 fps period.
+    hooks.afterStep = [](engine::Runtime&, engine::GameView&, long) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    };
+    hooks.afterFrame = [](engine::Window& window, long frames) {
+        if (frames == 30) window.RequestClose();
+    };
+    engine::LogCapture log(false);
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunWindow(parsed.options, out, err, hooks), 0) << err.str();
+
+    nlohmann::json summary = nlohmann::json::parse(out.str());
+    EXPECT_EQ(summary["frames"], 30);
+    EXPECT_EQ(summary["state"], "LevelCompleted");
+    // The first late frames are shown at once, every later one after the next step.
+    const int late = engine::FrameOverlap::kLateToOverlap;
+    EXPECT_TRUE(log.Contains(", " + std::to_string(30 - late) + " shown after the next step"))
+        << testing::PrintToString(log.Messages());
 }
 
 TEST(WindowCommandLine, ScreenshotNeedsAFileAndTheWindow) {
