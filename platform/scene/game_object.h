@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/ref.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
@@ -36,6 +37,9 @@ public:
     const Transform& GetTransform() const { return transform_; }
 
     GameObject* Parent() const { return parent_; }
+    // Asks the processor for what reading this object's world pose reads of it (the parent
+    // pointer and the transform with its world matrix), without reading it.
+    void PrefetchPose() const { Prefetch(&parent_, 4); }
     GameObject& Root();
     std::size_t ChildCount() const { return children_.size(); }
     GameObject& Child(std::size_t index) const { return *children_.at(index); }

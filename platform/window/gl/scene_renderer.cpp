@@ -321,18 +321,21 @@ void SceneRenderer::GatherBatch(const MeshBatch& batch, const glm::mat4& view,
 }
 
 void SceneRenderer::TestBounds() {
-    // The bounds lie scattered in memory like the objects they hold: each is asked for a few
-    // entries ahead of its test, its object's transform (which its world matrix is read
-    // from) when that has arrived.
-    constexpr std::size_t kBoundsAhead = 12, kTransformAhead = 6;
-    constexpr std::size_t kTransformLines = 4;
+    // Bounds lie scattered in memory like the objects they hold, and a step of the world has
+    // just passed over many others since. Each stage asks for what a later one reads, a few
+    // entries ahead: the bounds; their object's pose; the pose of its parent, which a world
+    // matrix read after a move recomputes from (a crowd member's model below the member).
+    constexpr std::size_t kBoundsAhead = 16, kObjectAhead = 10, kParentAhead = 5;
     const std::size_t n = registry_->BoundsIndexCount();
+    auto ahead = [&](std::size_t i, std::size_t k) {
+        return i + k < n ? registry_->BoundsAt(i + k) : nullptr;
+    };
     boundsOutside_.assign(n, false);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kBoundsAhead < n) PrefetchObject(registry_->BoundsAt(i + kBoundsAhead));
-        if (i + kTransformAhead < n)
-            if (const RenderBounds* ahead = registry_->BoundsAt(i + kTransformAhead))
-                Prefetch(&ahead->GetTransform(), kTransformLines);
+        PrefetchObject(ahead(i, kBoundsAhead));
+        if (const RenderBounds* b = ahead(i, kObjectAhead)) b->GetGameObject().PrefetchPose();
+        if (const RenderBounds* b = ahead(i, kParentAhead))
+            if (const GameObject* parent = b->GetGameObject().Parent()) parent->PrefetchPose();
         if (const RenderBounds* bounds = registry_->BoundsAt(i))
             boundsOutside_[i] = !frustum_.Intersects(bounds->WorldSphere());
     }
