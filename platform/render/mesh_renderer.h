@@ -80,8 +80,8 @@ private:
 
     static constexpr std::uint64_t kBoundsUnknown = ~std::uint64_t{0};
 
-    // What a frame reads of a renderer whose bounds are out of view, side by side: the
-    // colour, and what RenderBoundsIn found and for which hierarchy version.
+    // Side by side: the colour, which a frame reads of a renderer in view first, and what
+    // RenderBoundsIn found and for which hierarchy version.
     Material material_;
     mutable BoundsHandle bounds_;
     mutable std::uint64_t boundsVersion_ = kBoundsUnknown;
