@@ -24,8 +24,9 @@ class Window;
 namespace app {
 
 struct WindowRunHooks {
-    // Called after each shown frame with the window and the number of frames so far (tests
-    // close the window from here).
+    // Called after each frame with the window and the number of frames so far, once the frame
+    // is drawn (and shown, unless it waits for the next step; tests close the window from
+    // here).
     std::function<void(engine::Window&, long frames)> afterFrame;
     // Called after each frame's step, before it is shown, with the runtime and the view that
     // draws it (tests draw and inspect frames of their own from here).
