@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -58,6 +59,22 @@ class WindowRunOnGl : public ::testing::Test {
 protected:
     testing_support::TempDir dir{"window-run"};
     std::string DataDir() const { return (dir.Path() / "data").string(); }
+
+    // The kit's sample scene in SDL's offscreen window, pressed, released and completed.
+    app::Options KitDemoPlay() const {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        app::ParseResult parsed =
+            app::ParseCommandLine({"--scene", "KitDemo", "--data-dir", DataDir(), "--input",
+                                   "0.1:down 0.15:up 0.3:key:V"});
+        EXPECT_EQ(parsed.error, "");
+        return parsed.options;
+    }
+    // A frame hook that closes the window after `frames` frames.
+    static std::function<void(engine::Window&, long)> CloseAfter(long frames) {
+        return [frames](engine::Window& window, long n) {
+            if (n == frames) window.RequestClose();
+        };
+    }
 };
 
 TEST_F(WindowRunOnGl, ScreenshotsPictureTheContentAtTheMomentAsked) {
@@ -105,16 +122,10 @@ TEST_F(WindowRunOnGl, WithoutADisplayItSaysSoInOneLineAndFails) {
 }
 
 TEST_F(WindowRunOnGl, ClosingTheWindowTakesTheQuitPath) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    app::ParseResult parsed = app::ParseCommandLine(
-        {"--scene", "KitDemo", "--data-dir", DataDir(), "--input", "0.1:down 0.15:up 0.3:key:V"});
-    ASSERT_EQ(parsed.error, "");
     app::WindowRunHooks hooks;
-    hooks.afterFrame = [](engine::Window& window, long frames) {
-        if (frames == 40) window.RequestClose();
-    };
+    hooks.afterFrame = CloseAfter(40);
     std::ostringstream out, err;
-    ASSERT_EQ(app::RunWindow(parsed.options, out, err, hooks), 0) << err.str();
+    ASSERT_EQ(app::RunWindow(KitDemoPlay(), out, err, hooks), 0) << err.str();
 
     nlohmann::json summary = nlohmann::json::parse(out.str());
     EXPECT_EQ(summary["frames"], 40);
@@ -128,21 +139,15 @@ TEST_F(WindowRunOnGl, ClosingTheWindowTakesTheQuitPath) {
 }
 
 TEST_F(WindowRunOnGl, FramesTooSlowForTheRateAreShownAfterTheNextStepAndPlayTheSame) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    app::ParseResult parsed = app::ParseCommandLine(
-        {"--scene", "KitDemo", "--data-dir", DataDir(), "--input", "0.1:down 0.15:up 0.3:key:V"});
-    ASSERT_EQ(parsed.error, "");
     app::WindowRunHooks hooks;
     // Each step takes longer than the 60 fps period.
     hooks.afterStep = [](engine::Runtime&, engine::GameView&, long) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     };
-    hooks.afterFrame = [](engine::Window& window, long frames) {
-        if (frames == 30) window.RequestClose();
-    };
+    hooks.afterFrame = CloseAfter(30);
     engine::LogCapture log(false);
     std::ostringstream out, err;
-    ASSERT_EQ(app::RunWindow(parsed.options, out, err, hooks), 0) << err.str();
+    ASSERT_EQ(app::RunWindow(KitDemoPlay(), out, err, hooks), 0) << err.str();
 
     nlohmann::json summary = nlohmann::json::parse(out.str());
     EXPECT_EQ(summary["frames"], 30);
