@@ -10,6 +10,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each step says how long it took, so a slow step shows in the CI log.
+step_name="install the packages"
+step_start=$SECONDS
+step() {
+  echo "   ($step_name: $((SECONDS - step_start)) s)"
+  step_name=$1
+  step_start=$SECONDS
+  echo "== $1"
+}
+
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
@@ -17,15 +27,16 @@ jobs=$(nproc)
 xvfb=(xvfb-run -a -s "-screen 0 1280x2000x24")
 common=(-DCROWDRUNNER_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
 
-echo "== format check"
+step "format check"
 ./scripts/format.sh --check
 
-echo "== build and test"
+step "build"
 cmake -S . -B build/test "${common[@]}" >/dev/null
 cmake --build build/test -j"$jobs" --target all header_check
+step "run the tests"
 "${xvfb[@]}" ctest --test-dir build/test --output-on-failure -j"$jobs"
 
-echo "== install, then play the installed game from another folder"
+step "install, then play the installed game from another folder"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build/test --prefix "$prefix" >/dev/null
@@ -34,17 +45,21 @@ cmake --install build/test --prefix "$prefix" >/dev/null
 grep -q '"scene":"KitDemo"' "$prefix/summary.json"
 (cd / && "$prefix/bin/crowdrunner" --check-scenes >/dev/null)
 
-echo "== the browser build, played in headless Chromium with touch events"
+step "the browser build, played in headless Chromium with touch events"
 ./scripts/build-web.sh
+step "play the browser build"
 ./scripts/web-test.sh build/test/tools/collector/crowdrunner-collector
 
-echo "== fuzz the loaders and parsers (libFuzzer, a few seconds each)"
+step "fuzz the loaders and parsers (libFuzzer, a few seconds each)"
 ./scripts/fuzz.sh 5
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "build under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Sanitized code runs several times slower, so a test may take longer before it counts as hung.
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCROWDRUNNER_SANITIZE=ON \
   -DCROWDRUNNER_BENCH=OFF -DCROWDRUNNER_TEST_TIMEOUT=300 "${common[@]}" >/dev/null
 cmake --build build/sanitize -j"$jobs"
+step "run the tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${xvfb[@]}" ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+step "done"
+echo "   (all steps: $SECONDS s)"
