@@ -1,24 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser build into build/web/: our page (index.html), emscripten's JS loader, the
-# WebAssembly and the data file with the assets and fonts. Installs Debian's emscripten (and
-# what the library cache needs), then builds the libraries from Debian's sources once per
-# machine (scripts/web-deps.sh) and the game with emcmake.
+# WebAssembly and the data file with the assets and fonts. Has Debian's emscripten installed and
+# the libraries built from Debian's sources once per machine (scripts/web-deps.sh), then builds
+# the game with emcmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-packages=(emscripten tcl nodejs python3 fonts-dejavu-core dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
 
 # Debian's emscripten runs its JS optimiser on the system's Node, which finds acorn only here.
 export NODE_PATH=/usr/share/nodejs

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in build/fuzz and runs each one for a few seconds on its seed corpus, so that a regression of
-# a fault they once found shows. New inputs go to a throw-away folder; the seeds stay as they
-# are. A crash leaves its input under build/fuzz/crashes/<target>/ and fails the script.
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 5)
+# Runs each fuzz target (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) for a few
+# seconds on its seed corpus, so that a regression of a fault they once found shows. New inputs
+# go to a throw-away folder; the seeds stay as they are. A crash leaves its input under
+# BUILD/crashes/<target>/ and fails the script.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [BUILD]   (default 5 s; build/fuzz)
+# BUILD is a build configured with CROWDRUNNER_FUZZ=ON and clang. The default one, build/fuzz,
+# is configured and its fuzz targets are built here; any other must already be built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-5}
-jobs=$(nproc)
+build=${2:-build/fuzz}
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCROWDRUNNER_FUZZ=ON -DCMAKE_UNITY_BUILD=ON \
-  -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
-cmake --build build/fuzz -j"$jobs"
+if [ "$build" = build/fuzz ]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCROWDRUNNER_FUZZ=ON -DCROWDRUNNER_TESTS=OFF \
+    -DCROWDRUNNER_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
+  cmake --build build/fuzz -j"$(nproc)" --target fuzz_targets
+fi
 
 # Each target with its seed folders: the project's own files.
 declare -A seeds=(
@@ -27,15 +31,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 for target in scene_loader event_line json_writer command_line preference_store; do
-  mkdir -p "$work/$target" "build/fuzz/crashes/$target"
+  mkdir -p "$work/$target" "$build/crashes/$target"
   echo "== fuzz $target for ${seconds}s"
   # shellcheck disable=SC2086
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="build/fuzz/crashes/$target/" \
+      "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$build/crashes/$target/" \
       "$work/$target" ${seeds[$target]} >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"
-    echo "fuzz_$target failed; the input is under build/fuzz/crashes/$target/" >&2
+    echo "fuzz_$target failed; the input is under $build/crashes/$target/" >&2
     status=1
   else
     grep -E "^stat::number_of_executed_units|^Done" "$work/$target.log" || true

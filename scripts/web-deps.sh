@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, Bullet) from Debian's own sources with
-# Debian's emscripten, once per machine, into a cache outside the clone keyed by the source
-# package's version. Header-only and small libraries are unpacked there too. Prints the cache
-# folder on standard output.
+# Installs Debian's emscripten, then builds the libraries the browser build links (SDL2, Bullet)
+# from Debian's own sources with it, once per machine, into a cache outside the clone keyed by
+# the source package's version. Header-only and small libraries are unpacked there too. Prints
+# the cache folder on standard output.
 set -euo pipefail
 
 cache=${CROWDRUNNER_WEB_CACHE:-/var/cache/crowdrunner-web}
@@ -11,6 +11,25 @@ jobs=$(nproc)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# Debian's emscripten, and what the library cache and the browser build need.
+packages=(emscripten tcl nodejs python3 fonts-dejavu-core dpkg-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# Emscripten's toolchain file asks emcc for its versions each time it is read, and CMake reads it
+# again for every configure check: SDL's several hundred checks spend a third of their time on
+# that. Handing the versions found once to the checks skips it; their results are the same.
+try_compile_versions=(
+  "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION;EMSCRIPTEN_VERSION")
 
 # apt-get source needs a deb-src entry with the same URIs and suites as the machine's sources.
 ensure_deb_src() {
@@ -54,7 +73,7 @@ if [ ! -f "$sdl_out/.built" ]; then
   rm -rf "$sdl_out/build"
   emcmake cmake -S "$sdl_src" -B "$sdl_out/build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$sdl_out" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF >"$sdl_out.log" 2>&1
+    -DSDL_THREADS=OFF "${try_compile_versions[@]}" >"$sdl_out.log" 2>&1
   cmake --build "$sdl_out/build" -j"$jobs" >>"$sdl_out.log" 2>&1
   cmake --install "$sdl_out/build" >>"$sdl_out.log" 2>&1
   touch "$sdl_out/.built"
@@ -69,7 +88,7 @@ if [ ! -f "$bullet_out/.built" ]; then
     -DCMAKE_INSTALL_PREFIX="$bullet_out" -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_BULLET3=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF \
-    >"$bullet_out.log" 2>&1
+    "${try_compile_versions[@]}" >"$bullet_out.log" 2>&1
   cmake --build "$bullet_out/build" -j"$jobs" --target LinearMath BulletCollision BulletDynamics \
     >>"$bullet_out.log" 2>&1
   # Only the three libraries are built, so copy them and the headers rather than install.

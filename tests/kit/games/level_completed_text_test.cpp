@@ -69,7 +69,7 @@ TEST_P(CompletedLabel, NamesTheLevelJustCompleted) {
         };
         NewRoot(roots, "Trigger").AddComponent<kit::CallFirstLoadGame_OnLastAwake>();
     });
-    AddScene("Next", [this](Roots& roots) {
+    AddScene("Next", [](Roots& roots) {
         NewRoot(roots, "Game").AddComponent<Game>();
         NewRoot(roots, "Levels").AddComponent<LevelManager>();
         auto& text = NewRoot(roots, "Label").AddComponent<engine::Text>();
