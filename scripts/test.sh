@@ -25,8 +25,9 @@ step() {
 # The browser build's libraries are built from source once per machine. SDL's configure checks
 # run one at a time, so they run beside the desktop build instead of before the browser build.
 mkdir -p build
-# Its own process group, so that a failing run stops it with everything it started.
-setsid ./scripts/web-deps.sh >build/web-deps.out 2>build/web-deps.log &
+# In its own process group, so that a failing run stops it with everything it started; -w hands
+# its exit status back to `wait`.
+setsid -w ./scripts/web-deps.sh >build/web-deps.out 2>build/web-deps.log &
 web_deps=$!
 prefix=$(mktemp -d)
 trap 'kill -- -"$web_deps" 2>/dev/null || true; rm -rf "$prefix"' EXIT
