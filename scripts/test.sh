@@ -27,7 +27,7 @@ step() {
 mkdir -p build
 # In its own process group, so that a failing run stops it with everything it started; -w hands
 # its exit status back to `wait`.
-setsid -w ./scripts/web-deps.sh >build/web-deps.out 2>build/web-deps.log &
+setsid -w ./scripts/web-deps.sh >/dev/null 2>build/web-deps.log &
 web_deps=$!
 prefix=$(mktemp -d)
 trap 'kill -- -"$web_deps" 2>/dev/null || true; rm -rf "$prefix"' EXIT
@@ -67,8 +67,8 @@ step "play the browser build in headless Chromium with touch events"
 ./scripts/web-test.sh build/test/tools/collector/crowdrunner-collector
 
 step "build under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets"
-# One clang build serves the sanitized tests and the fuzz targets: libFuzzer's coverage costs
-# the tests little, and a second build would cost minutes on a small machine.
+# One clang build serves the sanitized tests and the fuzz targets (libFuzzer's coverage is only
+# in the layers and the targets): a second build would cost minutes on a small machine.
 # Sanitized code runs several times slower, so a test may take longer before it counts as hung.
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -DCROWDRUNNER_FUZZ=ON -DCROWDRUNNER_BENCH=OFF \
   -DCROWDRUNNER_TEST_TIMEOUT=300 "${common[@]}" >/dev/null
