@@ -29,15 +29,35 @@ declare -A seeds=(
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-status=0
-for target in scene_loader event_line json_writer command_line preference_store; do
-  mkdir -p "$work/$target" "$build/crashes/$target"
-  echo "== fuzz $target for ${seconds}s"
+
+# One target's run; its exit status goes to $work/<target>.status.
+fuzz_one() {
+  local target=$1
+  local rc=0
   # shellcheck disable=SC2086
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$build/crashes/$target/" \
-      "$work/$target" ${seeds[$target]} >"$work/$target.log" 2>&1; then
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/crashes/$target/" \
+    "$work/$target" ${seeds[$target]} >"$work/$target.log" 2>&1 || rc=$?
+  echo "$rc" >"$work/$target.status"
+}
+
+# The targets run side by side, as many at once as there are processors; the reports follow
+# in a fixed order once all are done.
+targets=(scene_loader event_line json_writer command_line preference_store)
+jobs_max=$(nproc)
+echo "== fuzz ${targets[*]} for ${seconds}s each, up to $jobs_max at once"
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target" "$build/crashes/$target"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+  fuzz_one "$target" &
+done
+wait
+
+status=0
+for target in "${targets[@]}"; do
+  echo "== fuzz $target"
+  if [ "$(cat "$work/$target.status")" != 0 ]; then
     tail -n 40 "$work/$target.log"
     echo "fuzz_$target failed; the input is under $build/crashes/$target/" >&2
     status=1
