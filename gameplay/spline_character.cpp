@@ -52,10 +52,15 @@ void SplineCharacter::Update() {
     engine::SplineFollower* follower = splineController.Get();
     if (!follower) return;
     const float dt = engine::Time().DeltaTime();
-    if (targetSpeed != 0.0f)
-        UpdateSpeed(SmoothDamp(_currentSpeed, targetSpeed, _smoothSpeed, startInertia, dt));
-    else
+    if (targetSpeed != 0.0f) {
+        const float speed = SmoothDamp(_currentSpeed, targetSpeed, _smoothSpeed, startInertia, dt);
+        // At a steady speed the follower and the animator already hold what this would give
+        // them (nothing else writes either), and a large crowd's step saves reaching into
+        // two more objects per member.
+        if (speed != _currentSpeed || AnimatorSpeed(speed) != _animatorSpeed) UpdateSpeed(speed);
+    } else {
         Glide(*follower, dt);
+    }
 }
 
 void SplineCharacter::Glide(engine::SplineFollower& follower, float deltaTime) {
@@ -96,10 +101,14 @@ float SplineCharacter::GetExpectedPosition() const {
     return result;
 }
 
+float SplineCharacter::AnimatorSpeed(float speed) const {
+    return referenceSpeed != 0.0f ? speed / referenceSpeed : 0.0f;
+}
+
 void SplineCharacter::UpdateSpeed(float speed) {
+    _animatorSpeed = AnimatorSpeed(speed);
     if (engine::Animator* animator = _animator.Get())
-        animator->SetFloat(engine::Animator::kSpeed,
-                           referenceSpeed != 0.0f ? speed / referenceSpeed : 0.0f);
+        animator->SetFloat(engine::Animator::kSpeed, _animatorSpeed);
     _currentSpeed = speed;
     if (engine::SplineFollower* follower = splineController.Get()) follower->SetSpeed(speed);
 }

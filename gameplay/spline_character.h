@@ -15,6 +15,8 @@
 // a float "Speed" and a trigger "Spin" somewhere at or under it.
 #pragma once
 
+#include <limits>
+
 #include "gameplay/crowd_order.h"
 #include "gameplay/spot.h"
 #include "platform/anim/animator.h"
@@ -25,6 +27,17 @@
 namespace gameplay {
 
 class SplineCharacter : public engine::Component {
+    // The state a frame step reads comes first, in the object's first cache lines, which the
+    // step lists fetch ahead.
+    float _currentSpeed = 0.0f;  // as last given to the follower
+    // "Speed" as last given to the animator; none yet (NaN differs from every value), so the
+    // first step gives both their values.
+    float _animatorSpeed = std::numeric_limits<float>::quiet_NaN();
+    float _smoothSpeed = 0.0f;  // velocity state of the smoothing step (speed and glide)
+    float expectedPosition = 0.0f;
+    bool _removed = false;
+    engine::Ref<engine::Animator> _animator;
+
 public:
     // How a member left its crowd, if it did.
     enum class Departure { None, Removed, Collected };
@@ -33,10 +46,10 @@ public:
     float referenceSpeed = 0.0f;  // the crowd's run speed; "Speed" reads 1 at this speed
     engine::Ref<engine::SplineFollower> referenceSplineController;  // the leader's follower
     engine::Ref<engine::SplineFollower> splineController;           // this member's follower
-    Spot spot;                                       // the slot (or the record from data)
-    engine::Ref<engine::GameObject> modelTransform;  // the visible model, a child
     float startInertia = 0.1f;  // smoothing time of speed changes while running
     float stopInertia = 0.2f;   // smoothing time of the glide (the controller sets it)
+    Spot spot;                  // the slot (or the record from data)
+    engine::Ref<engine::GameObject> modelTransform;  // the visible model, a child
 
     // Raised when the member leaves the crowd (Remove or Collect), with the member.
     engine::Event<SplineCharacter&> OnRemove;
@@ -74,14 +87,11 @@ public:
     engine::Animator* GetAnimator() const { return _animator.Get(); }
 
 private:
+    // Gives the follower `speed` and the animator its "Speed" (1 at the reference speed).
     void UpdateSpeed(float speed);
+    float AnimatorSpeed(float speed) const;
     void Glide(engine::SplineFollower& follower, float deltaTime);
 
-    float _currentSpeed = 0.0f;  // as last given to the follower
-    float _smoothSpeed = 0.0f;   // velocity state of the smoothing step (speed and glide)
-    float expectedPosition = 0.0f;
-    bool _removed = false;
-    engine::Ref<engine::Animator> _animator;
     Departure departure_ = Departure::None;
 
     // The member's place in the running order of the crowd that holds it.

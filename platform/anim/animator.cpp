@@ -200,7 +200,9 @@ void Animator::Play(float dt) {
             phase_ = std::fmod(phase_ + dt * NonNegative(bobRate), 2.0f);
             float speed = speedIndex_ >= 0 ? speed_ : 0.0f;
             speed = std::isfinite(speed) ? std::clamp(speed, 0.0f, 2.0f) : 0.0f;
-            float lift = bobHeight * speed * std::abs(std::sin(kPi * phase_));
+            // At "Speed" 0 there is no bob (and no sine to spend on it).
+            const float lift =
+                speed != 0.0f ? bobHeight * speed * std::abs(std::sin(kPi * phase_)) : 0.0f;
 
             if (spinTime_ >= 0.0f) spinTime_ += dt;
             if (ConsumeTrigger(kSpin)) spinTime_ = 0.0f;

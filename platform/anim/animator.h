@@ -52,6 +52,20 @@ constexpr std::uint32_t AnimatorParameterId(std::string_view name) {
 }
 
 class Animator : public Component {
+    // The state a frame's late update and SetFloat("Speed") read comes first, in the object's
+    // first cache lines, which the step lists fetch ahead.
+    int speedIndex_ = -1;      // index of "Speed" in parameters_, once it exists
+    float speed_ = 0.0f;       // the value of "Speed" (its entry in parameters_ holds the kind)
+    int pendingTriggers_ = 0;  // triggers set and not yet played, so a frame need not look
+    float phase_ = 0.0f;
+    float spinTime_ = -1.0f;  // seconds into the current spin; negative: none
+    bool targetSeen_ = false;
+    // The pose the last application found and the pose it wrote, per part it changed.
+    bool movedPosition_ = false;
+    bool movedRotation_ = false;
+    bool movedScale_ = false;
+    glm::vec3 foundPosition_{0.0f}, wrotePosition_{0.0f};
+
 public:
     using ParameterId = std::uint32_t;
 
@@ -147,20 +161,8 @@ private:
     void Play(float dt);
 
     std::vector<Parameter> parameters_;
-    int speedIndex_ = -1;      // index of "Speed" in parameters_, once it exists
-    float speed_ = 0.0f;       // the value of "Speed" (its entry in parameters_ holds the kind)
-    int pendingTriggers_ = 0;  // triggers set and not yet played, so a frame need not look
-
-    float phase_ = 0.0f;
-    float spinTime_ = -1.0f;  // seconds into the current spin; negative: none
     float popTime_ = 0.0f;
-    bool targetSeen_ = false;
-
-    // The pose the last application found and the pose it wrote, per part it changed.
-    bool movedPosition_ = false;
-    bool movedRotation_ = false;
-    bool movedScale_ = false;
-    glm::vec3 foundPosition_{0.0f}, wrotePosition_{0.0f};
+    // The rest of the pose found and written (see foundPosition_).
     glm::quat foundRotation_{1.0f, 0.0f, 0.0f, 0.0f}, wroteRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 foundScale_{1.0f}, wroteScale_{1.0f};
 };

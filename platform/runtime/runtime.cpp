@@ -22,26 +22,18 @@
 
 namespace engine {
 
-namespace {
-Runtime* current = nullptr;
+void Runtime::ThrowNoRuntime() {
+    throw std::logic_error(
+        "no engine runtime is running: create an engine::Runtime before using the engine's "
+        "services (time, input, scenes, preferences, routines)");
 }
-
-Runtime& Runtime::Current() {
-    if (!current)
-        throw std::logic_error(
-            "no engine runtime is running: create an engine::Runtime before using the engine's "
-            "services (time, input, scenes, preferences, routines)");
-    return *current;
-}
-
-Runtime* Runtime::TryCurrent() { return current; }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
-    if (current)
+    if (current_)
         throw std::logic_error(
             "an engine runtime is already running: only one exists at a time, so destroy the "
             "running one before creating another");
-    current = this;
+    current_ = this;
 
     ApplicationConfig appConfig;
     appConfig.dataDir = options_.dataDir;
@@ -70,7 +62,7 @@ Runtime::~Runtime() {
     Shutdown();
     // The services may still reach the runtime while they go.
     services_.Clear();
-    current = nullptr;
+    current_ = nullptr;
 }
 
 FrameSystem& Runtime::AddSystem(std::unique_ptr<FrameSystem> system, SystemPriority priority) {

@@ -63,9 +63,13 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The live runtime; only one exists at a time.
-    static Runtime& Current();
-    static Runtime* TryCurrent();
+    // The live runtime; only one exists at a time. Inline: every component's frame step asks
+    // for it (its time, its input).
+    static Runtime& Current() {
+        if (!current_) ThrowNoRuntime();
+        return *current_;
+    }
+    static Runtime* TryCurrent() { return current_; }
 
     World& GetWorld() { return world_; }
     SceneManager& Scenes() { return scenes_; }
@@ -117,6 +121,10 @@ public:
     bool IsShutDown() const { return shutDown_; }
 
 private:
+    [[noreturn]] static void ThrowNoRuntime();
+    // The live runtime, set by its constructor and cleared by its destructor.
+    static inline Runtime* current_ = nullptr;
+
     bool LoadNow(SceneManager::SceneKey scene, bool countAsLoad);
 
     RuntimeOptions options_;

@@ -154,6 +154,32 @@ TEST_F(MemberTest, RunningEasesTheSpeedTowardsTheTargetAndDrivesTheAnimator) {
     }
 }
 
+// A member at its steady speed keeps its follower and animator as it left them; what it gives
+// them must still follow a new reference speed, and a first step that does not move (a paused
+// game) still gives the follower the member's speed in place of the one set in the scene.
+TEST_F(MemberTest, AtASteadySpeedTheFollowerAndAnimatorStillFollowTheMember) {
+    Track({1000.0f});
+    SplineCharacter& m = Member();
+    Own(m).SetEnabled(true);
+    Own(m).SetSpeed(7.0f);
+    m.SetSpeed(3.0f);
+    rt.Time().SetTimeScale(0.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(m.CurrentSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(Own(m).Speed(), 0.0f);
+    rt.Time().SetTimeScale(1.0f);
+
+    Frames(240);
+    ASSERT_FLOAT_EQ(m.CurrentSpeed(), 3.0f);
+    engine::Animator& animator = *m.GetAnimator();
+    EXPECT_FLOAT_EQ(animator.GetFloat(engine::Animator::kSpeed), 1.0f);
+    m.referenceSpeed = 6.0f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(m.CurrentSpeed(), 3.0f);
+    EXPECT_FLOAT_EQ(Own(m).Speed(), 3.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat(engine::Animator::kSpeed), 0.5f);
+}
+
 TEST_F(MemberTest, StoppingStartsTheGlideWithTheRunningSpeedAndSecondStopFromRest) {
     Track({100.0f});
     SplineCharacter& m = Member();
