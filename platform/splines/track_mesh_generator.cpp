@@ -11,11 +11,17 @@
 
 namespace engine {
 
+namespace {
+// Normals closer than this light a vertex the same to the eye (well under 1/255 of a shade).
+constexpr float kNormalTolerance = 1e-4f;
+}  // namespace
+
 void TrackMeshGenerator::Describe(FieldVisitor& fields) {
     fields("splines", splines_);
     fields("firstSpline", firstSpline_);
     fields("width", width_);
     fields("sampleSpacing", sampleSpacing_);
+    fields("straightTolerance", straightTolerance_);
     fields("offset", offset_);
     fields("height", height_);
     fields("dashLength", dashLength_);
@@ -48,6 +54,11 @@ void TrackMeshGenerator::SetWidth(float width) {
 
 void TrackMeshGenerator::SetSampleSpacing(float spacing) {
     sampleSpacing_ = spacing;
+    settingsChanged_ = true;
+}
+
+void TrackMeshGenerator::SetStraightTolerance(float tolerance) {
+    straightTolerance_ = tolerance;
     settingsChanged_ = true;
 }
 
@@ -114,6 +125,14 @@ void TrackMeshGenerator::Build(const std::vector<Spline*>& chain) {
                    &GetGameObject());
         spacing = kDefaultSampleSpacing;
     }
+    float tolerance = straightTolerance_;
+    if (!(tolerance >= 0.0f) || !std::isfinite(tolerance)) {
+        Log::Error(fmt::format("TrackMeshGenerator on \"{}\": straightTolerance must be a "
+                               "number of 0 or more, got {}; using {}",
+                               GetGameObject().Name(), tolerance, kDefaultStraightTolerance),
+                   &GetGameObject());
+        tolerance = kDefaultStraightTolerance;
+    }
     float dash = dashLength_, gap = gapLength_;
     if (!std::isfinite(dash) || dash < 0.0f || !std::isfinite(gap) || gap < 0.0f) {
         Log::Error(fmt::format("TrackMeshGenerator on \"{}\": dashLength and gapLength must be "
@@ -165,7 +184,7 @@ void TrackMeshGenerator::Build(const std::vector<Spline*>& chain) {
         const float length = s.Length();
         if (length <= 0.0f) continue;
         if (dash <= 0.0f) {
-            AddStrip(s, 0.0f, length, along, spacing, ends[c]);
+            AddStrip(s, 0.0f, length, along, spacing, tolerance, ends[c]);
         } else {
             // The dashes that overlap this spline, in chain distance.
             const float period = dash + gap;
@@ -175,7 +194,7 @@ void TrackMeshGenerator::Build(const std::vector<Spline*>& chain) {
                 if (start >= along + length) break;
                 const float from = std::max(start, along) - along;
                 const float to = std::min(start + dash, along + length) - along;
-                if (to > from) AddStrip(s, from, to, along, spacing, ends[c]);
+                if (to > from) AddStrip(s, from, to, along, spacing, tolerance, ends[c]);
             }
         }
         along += length;
@@ -183,7 +202,7 @@ void TrackMeshGenerator::Build(const std::vector<Spline*>& chain) {
 }
 
 void TrackMeshGenerator::AddStrip(const Spline& spline, float from, float to, float along,
-                                  float spacing, const StripEnds& ends) {
+                                  float spacing, float tolerance, const StripEnds& ends) {
     const Transform& t = GetTransform();
     const glm::mat4 toLocal = t.WorldToLocalMatrix();
     // Normals go to local space with the inverse transpose of the local-to-world matrix.
@@ -191,9 +210,14 @@ void TrackMeshGenerator::AddStrip(const Spline& spline, float from, float to, fl
     const float half = 0.5f * width_;
     const float length = spline.Length();
 
+    struct Row {
+        float d;  // along the spline
+        glm::vec3 left, right, normal;
+    };
     std::size_t n = static_cast<std::size_t>(std::ceil((to - from) / spacing));
     n = std::clamp<std::size_t>(n, 1, kMaxRowsPerSpline - 1);
-    const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
+    std::vector<Row> rows;
+    rows.reserve(n + 1);
     for (std::size_t i = 0; i <= n; ++i) {
         float d = i == n ? to : from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
         SplineFrame f = spline.Sample(d);
@@ -207,17 +231,50 @@ void TrackMeshGenerator::AddStrip(const Spline& spline, float from, float to, fl
             up = joint->up;
             reach = joint->scale;
         }
-        glm::vec3 normal = glm::normalize(normalToLocal * up);
         glm::vec3 centre = f.position + right * (offset_ * reach) + up * height_;
-        float v = (along + d) / width_;
-        mesh_.positions.emplace_back(toLocal * glm::vec4(centre - right * (half * reach), 1.0f));
-        mesh_.positions.emplace_back(toLocal * glm::vec4(centre + right * (half * reach), 1.0f));
-        mesh_.normals.push_back(normal);
-        mesh_.normals.push_back(normal);
+        rows.push_back({d, glm::vec3(toLocal * glm::vec4(centre - right * (half * reach), 1.0f)),
+                        glm::vec3(toLocal * glm::vec4(centre + right * (half * reach), 1.0f)),
+                        glm::normalize(normalToLocal * up)});
+    }
+
+    // Whether the quad from rows[k] to rows[j] draws every row between them to within the
+    // tolerance, with their normal.
+    auto oneQuad = [&](std::size_t k, std::size_t j) {
+        const Row& a = rows[k];
+        const Row& b = rows[j];
+        if (glm::length(a.normal - b.normal) > kNormalTolerance) return false;
+        for (std::size_t m = k + 1; m < j; ++m) {
+            const Row& r = rows[m];
+            const float s = (r.d - a.d) / (b.d - a.d);
+            if (glm::length(r.left - glm::mix(a.left, b.left, s)) > tolerance ||
+                glm::length(r.right - glm::mix(a.right, b.right, s)) > tolerance ||
+                glm::length(r.normal - a.normal) > kNormalTolerance)
+                return false;
+        }
+        return true;
+    };
+    std::vector<std::size_t> kept{0};
+    if (tolerance > 0.0f) {
+        for (std::size_t j = 2; j <= n; ++j)
+            if (j - kept.back() > kMaxSamplesPerQuad || !oneQuad(kept.back(), j))
+                kept.push_back(j - 1);
+    } else {
+        for (std::size_t j = 1; j < n; ++j) kept.push_back(j);
+    }
+    kept.push_back(n);
+
+    const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
+    for (std::size_t i : kept) {
+        const Row& r = rows[i];
+        const float v = (along + r.d) / width_;
+        mesh_.positions.push_back(r.left);
+        mesh_.positions.push_back(r.right);
+        mesh_.normals.push_back(r.normal);
+        mesh_.normals.push_back(r.normal);
         mesh_.uvs.emplace_back(0.0f, v);
         mesh_.uvs.emplace_back(1.0f, v);
     }
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t i = 0; i + 1 < kept.size(); ++i) {
         std::uint32_t l0 = base + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
         mesh_.indices.insert(mesh_.indices.end(), {l0, l1, r0, r0, l1, r1});
     }

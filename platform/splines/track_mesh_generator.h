@@ -4,6 +4,10 @@
 // already in the chain ends it, so a loop of splines is laid once). The ribbon is `width` units
 // wide, centred `offset` units to the right of the curve and `height` units above it, with one
 // row of two vertices every `sampleSpacing` units or less (and at both ends of every spline).
+// Where the road runs straight, the rows in between are left out: a row whose two vertices lie
+// within `straightTolerance` units of where the rows kept around it put them, and whose normal
+// is theirs, adds nothing to the picture but vertex and raster work (at most
+// kMaxSamplesPerQuad samples are merged into one quad; a tolerance of 0 keeps every row).
 // With a `dashLength` above 0 the ribbon is cut into dashes of that length with gaps of
 // `gapLength` between them, counted along the whole chain from its start (lane marks); each
 // dash is a strip of its own, with rows at its two ends. Where a spline starts at the end of
@@ -29,6 +33,9 @@ namespace engine {
 class TrackMeshGenerator : public Component, public MeshSource {
 public:
     static constexpr float kDefaultSampleSpacing = 0.5f;
+    // A tenth of a pixel and less at the shipped camera.
+    static constexpr float kDefaultStraightTolerance = 1e-3f;
+    static constexpr std::size_t kMaxSamplesPerQuad = 64;
     // Rows per spline at most, whatever the spacing.
     static constexpr std::size_t kMaxRowsPerSpline = 1u << 16;
     // Dashes along the whole chain at most; a finer pattern lays one ribbon instead.
@@ -38,8 +45,8 @@ public:
     // Joints that turn further than this keep the rows of both splines as they are.
     static constexpr float kMaxMitredTurnDegrees = 60.0f;
 
-    // Settings: `splines`, `firstSpline`, `width`, `sampleSpacing`, `offset`, `height`,
-    // `dashLength`, `gapLength`.
+    // Settings: `splines`, `firstSpline`, `width`, `sampleSpacing`, `straightTolerance`,
+    // `offset`, `height`, `dashLength`, `gapLength`.
     void Describe(FieldVisitor& fields) override;
     // Builds the mesh once the splines of the scene are built.
     void Awake() override;
@@ -59,6 +66,7 @@ public:
     float Width() const { return width_; }
     void SetWidth(float width);
     void SetSampleSpacing(float spacing);
+    void SetStraightTolerance(float tolerance);
     float Offset() const { return offset_; }
     void SetOffset(float offset);
     float Height() const { return height_; }
@@ -86,12 +94,13 @@ private:
     // Appends one strip of rows from `from` to `to` units along `spline`; `along` is the chain
     // distance at the spline's start. A row at the spline's very start or end follows `ends`.
     void AddStrip(const Spline& spline, float from, float to, float along, float spacing,
-                  const StripEnds& ends);
+                  float tolerance, const StripEnds& ends);
 
     std::vector<Ref<Spline>> splines_;
     Ref<Spline> firstSpline_;
     float width_ = 4.0f;
     float sampleSpacing_ = kDefaultSampleSpacing;
+    float straightTolerance_ = kDefaultStraightTolerance;
     float offset_ = 0.0f;
     float height_ = 0.0f;
     float dashLength_ = 0.0f;

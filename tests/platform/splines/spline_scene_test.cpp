@@ -81,7 +81,8 @@ TEST_F(SplineScene, ALoadedTrackIsBuiltInWorldSpaceAndItsFollowerAndRoadAreReady
     auto* road = world.Find("Road")->GetComponent<engine::TrackMeshGenerator>();
     ASSERT_NE(road, nullptr);
     EXPECT_EQ(road->Chain(), (std::vector<engine::Spline*>{a, b}));
-    EXPECT_EQ(road->Mesh().positions.size(), 2u * (6 + 4));  // 5 + 3 spans
+    // Both splines are straight: one quad each.
+    EXPECT_EQ(road->Mesh().positions.size(), 2u * (2 + 2));
     EXPECT_GT(road->Mesh().version, 0u);
     EXPECT_FALSE(road->Refresh(false));
 

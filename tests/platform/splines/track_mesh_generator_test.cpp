@@ -24,6 +24,8 @@ protected:
         a.SetNextSpline(&b);
         generator.SetWidth(4.0f);
         generator.SetSampleSpacing(1.0f);
+        // Every row, straight or not, so that the tests can count them.
+        generator.SetStraightTolerance(0.0f);
         generator.SetFirstSpline(&a);
     }
     engine::World world;
@@ -60,6 +62,57 @@ TEST_F(TrackMesh, LaysOneRowOfTwoVerticesPerSampleAlongTheChain) {
         EXPECT_GT(glm::dot(n, m.normals[m.indices[i]]), 0.0f);
         EXPECT_TRUE(Near(m.normals[m.indices[i]], {0, 1, 0}));
     }
+}
+
+// With a tolerance, a straight run keeps only the rows at its ends (a quad per at most
+// kMaxSamplesPerQuad samples), while a bend keeps the rows it needs to stay within it.
+TEST_F(TrackMesh, StraightRunsAreOneQuadAndBendsKeepTheirRows) {
+    generator.SetStraightTolerance(1e-3f);
+    ASSERT_TRUE(generator.Refresh(false));
+    const engine::MeshData& m = generator.Mesh();
+    ASSERT_EQ(m.positions.size(), 8u);  // A and B, one quad each
+    ASSERT_EQ(m.indices.size(), 12u);
+    EXPECT_TRUE(Near(m.positions[2], {-2, 0, 10}));
+    EXPECT_TRUE(Near(m.positions[3], {2, 0, 10}));
+    EXPECT_NEAR(m.uvs[7].y, 15.0f / 4.0f, 1e-4f);
+
+    // 200 samples of a straight: quads of at most 64 samples.
+    Spline& longOne = MakeSpline(world, {{0, 0, 0}, {0, 0, 200}});
+    generator.SetSplines({&longOne});
+    generator.SetFirstSpline(nullptr);
+    ASSERT_TRUE(generator.Refresh(false));
+    EXPECT_EQ(m.positions.size(), 2u * 5u);  // rows at 0, 64, 128, 192, 200
+
+    // A bend keeps more than its end rows, fewer than every sample, and at every sample the
+    // kept quads' centre line stays within the tolerance of the curve.
+    Spline& bend = MakeSpline(world, {{0, 0, 0}, {5.86f, 0, 14.14f}, {20, 0, 20}});
+    generator.SetSplines({&bend});
+    const float tolerance = 0.05f;
+    generator.SetStraightTolerance(tolerance);
+    ASSERT_TRUE(generator.Refresh(false));
+    const std::size_t rows = m.positions.size() / 2;
+    const auto samples = static_cast<std::size_t>(std::ceil(bend.Length()));
+    EXPECT_GT(rows, 3u);
+    EXPECT_LT(rows, samples + 1);
+    auto centre = [&](std::size_t r) {
+        return 0.5f * (m.positions[2 * r] + m.positions[2 * r + 1]);
+    };
+    auto along = [&](std::size_t r) { return m.uvs[2 * r].y * 4.0f; };  // v = distance / width
+    std::size_t r = 0;
+    for (std::size_t i = 0; i <= samples; ++i) {
+        const float d = std::min(static_cast<float>(i), bend.Length());
+        SCOPED_TRACE(d);
+        while (r + 2 < rows && along(r + 1) < d) ++r;
+        const float s = (d - along(r)) / (along(r + 1) - along(r));
+        const glm::vec3 drawn = glm::mix(centre(r), centre(r + 1), s);
+        EXPECT_LE(glm::length(drawn - bend.PositionAt(d)), tolerance + 1e-4f);
+    }
+
+    engine::LogCapture log;
+    generator.SetStraightTolerance(-1.0f);
+    ASSERT_TRUE(generator.Refresh(false));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "straightTolerance"));
+    EXPECT_GT(m.positions.size(), 0u);
 }
 
 TEST_F(TrackMesh, TheChainFollowsNextLinksOnceAndTheMeshIsLocalToTheGenerator) {
