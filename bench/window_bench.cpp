@@ -24,7 +24,10 @@
 // the next: the 1,000-member level against the same shown at once, the 10,000 against the 1,000
 // overlapped; "BM_Level1WindowFlushed300" hands
 // the scene to the driver in parts and in one piece in alternate blocks of 30 frames, and
-// reports parts_vs_piece, the ratio of their median frames (flushes counts the hand-overs).
+// reports parts_vs_piece, the ratio of their median frames (flushes counts the hand-overs);
+// "BM_Level1WindowCleared300" leaves the colour uncleared under the ground that covers the
+// picture, and clears it all the same, in alternate blocks, and reports skipped_vs_cleared.
+// color_clears counts the timed frames (of the first kind) whose colour was cleared.
 // The frame is drawn straight into the window when the window has the content's size (1080 x
 // 1920: under xvfb-run give a screen of at least 1280 x 2200, so that the window fits), and
 // present_ms is then the swap alone; in a smaller window it is the scaled copy and the swap.
@@ -177,14 +180,20 @@ constexpr long kAlternationBlock = 30;
 // step as the game runs frames that cannot keep its rate (platform/window/frame_overlap.h).
 enum class Shown { AtOnce, Overlapped };
 
+// What alternates between blocks of frames, if anything: how the scene is handed to the driver
+// (in parts, or in one piece after the clear), or whether the colour is cleared under a ground
+// that covers the whole picture (skipped, or cleared all the same).
+enum class Alternate { Nothing, Flushing, Clearing };
+
 // Level 1 booted as the game boots it, its crowd made up to `members` with the three animal
 // types in turn, the session started with a press, then two seconds of play so that the new
 // members have reached their slots. The 3D scene is drawn at `renderScale`; `cull` off draws
-// every object at the finest level; `alternateFlushing` hands every other block of frames'
-// scenes to the driver in one piece after the clear, and times those frames apart
-// (one_piece_ms), so that both kinds of frame meet the same moments of a shared machine.
+// every object at the finest level; `alternate` Flushing hands every other block of frames'
+// scenes to the driver in one piece after the clear, and Clearing clears every other block's
+// colour although the ground covers the picture; those frames are timed apart (one_piece_ms,
+// cleared_ms), so that both kinds of frame meet the same moments of a shared machine.
 void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 1.0f,
-                      bool cull = true, bool alternateFlushing = false,
+                      bool cull = true, Alternate alternate = Alternate::Nothing,
                       Shown shown = Shown::AtOnce) {
     engine::Window& window = BenchWindow();
     engine::Log::SetTerminalEnabled(false);
@@ -218,7 +227,8 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         // overlapped: step, showing the frame before, drawing.
         std::array<std::vector<double>, 4> split;
         std::vector<double> totals;
-        std::vector<double> onePieceTotals;
+        std::vector<double> otherTotals;  // the alternate frames'
+        int colorCleared = 0;             // frames of the first kind whose colour was cleared
         double lastStart = 0.0;
         // The step, then the frame before shown (waiting for the driver to finish it), then
         // this frame drawn and handed over; a frame lasts from one step's start to the next.
@@ -248,10 +258,12 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
                 overlappedFrame();
                 return;
             }
-            const bool onePiece = alternateFlushing && frame / kAlternationBlock % 2 == 1;
-            if (alternateFlushing)
+            const bool other =
+                alternate != Alternate::Nothing && frame / kAlternationBlock % 2 == 1;
+            if (alternate == Alternate::Flushing)
                 view.Scene().SetTrianglesPerFlush(
-                    onePiece ? 0 : engine::SceneRenderer::kDefaultTrianglesPerFlush);
+                    other ? 0 : engine::SceneRenderer::kDefaultTrianglesPerFlush);
+            if (alternate == Alternate::Clearing) view.Scene().SetSkipCoveredClear(!other);
             const double t0 = engine::Window::Seconds();
             rt.Step(1.0 / 60.0);
             const double t1 = engine::Window::Seconds();
@@ -265,10 +277,11 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
             window.Finish();
             const double t4 = engine::Window::Seconds();
             if (!timing) return;
-            if (onePiece) {
-                onePieceTotals.push_back(1e3 * (t4 - t0));
+            if (other) {
+                otherTotals.push_back(1e3 * (t4 - t0));
                 return;
             }
+            if (view.Scene().Stats().colorCleared) ++colorCleared;
             const double ms[4] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
             for (int k = 0; k < 4; ++k) split[static_cast<std::size_t>(k)].push_back(1e3 * ms[k]);
             totals.push_back(1e3 * (t4 - t0));
@@ -291,9 +304,14 @@ void LevelWindowFrame(benchmark::State& state, int members, float renderScale = 
         }
         state.counters["frame_ms"] = Median(totals);
         state.counters["flushes"] = view.Scene().Stats().flushes;
-        if (alternateFlushing) {
-            state.counters["one_piece_ms"] = Median(onePieceTotals);
-            state.counters["parts_vs_piece"] = Median(totals) / Median(onePieceTotals);
+        if (shown == Shown::AtOnce) state.counters["color_clears"] = colorCleared;
+        if (alternate == Alternate::Flushing) {
+            state.counters["one_piece_ms"] = Median(otherTotals);
+            state.counters["parts_vs_piece"] = Median(totals) / Median(otherTotals);
+        }
+        if (alternate == Alternate::Clearing) {
+            state.counters["cleared_ms"] = Median(otherTotals);
+            state.counters["skipped_vs_cleared"] = Median(totals) / Median(otherTotals);
         }
         rt.Shutdown();
     }
@@ -315,19 +333,22 @@ void BM_Level1WindowCulled1000_Baseline(benchmark::State& state) {
     LevelWindowFrame(state, 1000, 1.0f, false);
 }
 void BM_Level1WindowOverlapped1000(benchmark::State& state) {
-    LevelWindowFrame(state, 1000, 1.0f, true, false, Shown::Overlapped);
+    LevelWindowFrame(state, 1000, 1.0f, true, Alternate::Nothing, Shown::Overlapped);
 }
 void BM_Level1WindowOverlapped1000_Baseline(benchmark::State& state) {
     LevelWindowFrame(state, 1000);
 }
 void BM_Level1WindowOverlapped10000(benchmark::State& state) {
-    LevelWindowFrame(state, 10000, 1.0f, true, false, Shown::Overlapped);
+    LevelWindowFrame(state, 10000, 1.0f, true, Alternate::Nothing, Shown::Overlapped);
 }
 void BM_Level1WindowOverlapped10000_Baseline(benchmark::State& state) {
-    LevelWindowFrame(state, 1000, 1.0f, true, false, Shown::Overlapped);
+    LevelWindowFrame(state, 1000, 1.0f, true, Alternate::Nothing, Shown::Overlapped);
 }
 void BM_Level1WindowFlushed300(benchmark::State& state) {
-    LevelWindowFrame(state, 300, 1.0f, true, true);
+    LevelWindowFrame(state, 300, 1.0f, true, Alternate::Flushing);
+}
+void BM_Level1WindowCleared300(benchmark::State& state) {
+    LevelWindowFrame(state, 300, 1.0f, true, Alternate::Clearing);
 }
 void BM_Level1Window300_Scale075(benchmark::State& state) { LevelWindowFrame(state, 300, 0.75f); }
 void BM_Level1Window300_Scale050(benchmark::State& state) { LevelWindowFrame(state, 300, 0.5f); }
@@ -353,6 +374,7 @@ BENCHMARK(BM_Level1WindowOverlapped1000)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_Level1WindowOverlapped10000_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowOverlapped10000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1WindowFlushed300)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_Level1WindowCleared300)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_Level1Window300_Scale075)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Level1Window300_Scale050)->Unit(benchmark::kMillisecond)->Iterations(300);
 

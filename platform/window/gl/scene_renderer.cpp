@@ -17,6 +17,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_bounds.h"
 #include "platform/render/text_mesh.h"
+#include "platform/render/view_cover.h"
 #include "platform/window/gl/gl_program.h"
 
 namespace engine {
@@ -134,11 +135,17 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     stats_ = {};
     const Camera* camera = registry.MainCamera();
     glm::vec4 background = camera ? camera->BackgroundColor() : Camera().BackgroundColor();
+    const float aspect = targetSize.y > 0 ? static_cast<float>(targetSize.x) / targetSize.y : 1.0f;
+    const glm::mat4 view = camera ? camera->ViewMatrix() : glm::mat4(1.0f);
+    const glm::mat4 projection = camera ? camera->ProjectionMatrix(aspect) : glm::mat4(1.0f);
+    const glm::mat4 viewProjection = projection * view;
+    stats_.colorCleared =
+        !(camera && skipCoveredClear_ && GroundCoversView(registry, viewProjection));
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(stats_.colorCleared ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     // The clear is handed over at once: a software renderer's raster threads clear the
     // picture while this thread gathers and submits the scene.
     Flush();
@@ -146,11 +153,6 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
         meshes_.EndFrame();
         return;
     }
-
-    const float aspect = targetSize.y > 0 ? static_cast<float>(targetSize.x) / targetSize.y : 1.0f;
-    const glm::mat4 view = camera->ViewMatrix();
-    const glm::mat4 projection = camera->ProjectionMatrix(aspect);
-    const glm::mat4 viewProjection = projection * view;
 
     // Gather: opaque instances batch by batch, transparent ones aside for sorting.
     instances_.clear();
@@ -238,6 +240,22 @@ void SceneRenderer::Draw(const RenderRegistry& registry, glm::ivec2 targetSize,
     glFrontFace(GL_CCW);
     meshes_.EndFrame();
     Flush();
+}
+
+bool SceneRenderer::GroundCoversView(const RenderRegistry& registry,
+                                     const glm::mat4& viewProjection) const {
+    for (const auto& batch : registry.Batches()) {
+        if (batch->Key().kind != MeshKind::Plane) continue;
+        const auto renderers = batch->Renderers();
+        // A plane in a RenderBounds may be left out with it, so only planes on their own count.
+        const std::span<const BoundsHandle> handles = registry.RendererBounds(*batch);
+        for (std::size_t i = 0; i < renderers.size(); ++i) {
+            if (i < handles.size() && handles[i].generation != 0) continue;
+            if (renderers[i]->Color().a < kOpaqueAlpha) continue;
+            if (PlaneCoversView(viewProjection, renderers[i]->WorldMatrix())) return true;
+        }
+    }
+    return false;
 }
 
 void SceneRenderer::Flush() {

@@ -14,7 +14,9 @@
 // cylinders are drawn at the level of detail their size on the screen allows (mesh_detail.h), each
 // level one instanced draw. Opaque draws go from small objects to large ones, so that the ground
 // and the road, drawn last, are not shaded where the crowd already covers them, and the ground
-// not where the road does. Needs a current GL context.
+// not where the road does. Where an opaque plane lies under the whole picture (view_cover.h),
+// only depth is cleared: the picture is drawn over everywhere anyway. Needs a current GL
+// context.
 #pragma once
 
 #include <array>
@@ -48,6 +50,8 @@ struct SceneRenderStats {
     std::array<int, kDetailLevels> detailInstances{};
     std::size_t triangles = 0;
     int labels = 0;
+    // False when an opaque plane lay under the whole picture, so that only depth was cleared.
+    bool colorCleared = true;
 };
 
 // The font texture that labels are drawn with (the UI's glyph atlas).
@@ -80,6 +84,10 @@ public:
     // GPU's driver loses next to nothing by a few flushes a frame. 0: only after the clear and
     // at the end.
     void SetTrianglesPerFlush(std::size_t triangles) { trianglesPerFlush_ = triangles; }
+    // On by default: where an opaque plane on its own (a ground, not in a RenderBounds) lies
+    // under every pixel of the picture, every pixel is drawn over this frame, so the colour is
+    // not cleared first; a software renderer saves a pass over the whole picture's memory.
+    void SetSkipCoveredClear(bool on) { skipCoveredClear_ = on; }
     static constexpr std::size_t kDefaultTrianglesPerFlush = 4000;
     static constexpr std::size_t kMaxParts = 8;
     const MeshCache& Meshes() const { return meshes_; }
@@ -114,6 +122,8 @@ private:
     bool OutsideBounds(BoundsHandle handle) const {
         return handle.generation != 0 && boundsOutside_[handle.index];
     }
+    // Whether an opaque plane that is drawn whatever the culling lies under the whole picture.
+    bool GroundCoversView(const RenderRegistry& registry, const glm::mat4& viewProjection) const;
     void DrawRange(const Range& range);
     void Flush();
     void DrawLabels(const RenderRegistry& registry, const glm::mat4& viewProjection,
@@ -139,6 +149,7 @@ private:
     std::vector<std::uint8_t> boundsOutside_;
     bool culling_ = true;
     bool levelsOfDetail_ = true;
+    bool skipCoveredClear_ = true;
     std::size_t trianglesPerFlush_ = kDefaultTrianglesPerFlush;
     std::size_t partTriangles_ = 0;  // this frame's triangles between two flushes
     std::size_t unflushed_ = 0;      // triangles drawn since the last flush

@@ -209,6 +209,48 @@ TEST_F(SceneOnGl, DrawsSplitBetweenFlushesGiveTheSamePicture) {
     }
 }
 
+TEST_F(SceneOnGl, APlaneUnderTheWholePictureSparesTheColourClearAndNothingOldShows) {
+    AddCamera({1.0f, 0.0f, 0.0f, 1.0f});
+    World().CreateObject("Sun").AddComponent<engine::Light>().SetColor(glm::vec3(1.0f));
+    // A wall across the view at depth 10, its front towards the camera, and a box before it.
+    engine::MeshRenderer& wall =
+        AddMesh(MeshKind::Plane, {0.0f, 0.0f, 10.0f}, {0.2f, 0.6f, 0.3f, 1.0f}, "Wall");
+    wall.GetTransform().SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+    wall.GetTransform().SetLocalScale({100.0f, 1.0f, 100.0f});
+    AddMesh(MeshKind::Box, {0.0f, 0.0f, 6.0f}, {0.9f, 0.9f, 0.2f, 1.0f});
+    const auto& stats = view->Scene().Stats();
+    auto redPixels = [&] {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const glm::vec4 p = Pixel(x, y);
+                if (p.r > 0.9f && p.g + p.b < 0.1f) ++n;
+            }
+        return n;
+    };
+    view->Scene().SetSkipCoveredClear(false);
+    Frame();
+    EXPECT_TRUE(stats.colorCleared);
+    EXPECT_EQ(redPixels(), 0);
+    const std::vector<std::uint8_t> cleared = pixels;
+
+    // A wall too small to cover: the colour is cleared, and the background shows around it.
+    view->Scene().SetSkipCoveredClear(true);
+    wall.GetTransform().SetLocalScale({2.0f, 1.0f, 2.0f});
+    Frame();
+    EXPECT_TRUE(stats.colorCleared);
+    EXPECT_GT(redPixels(), kWidth * kHeight / 2);
+    // Covering again, uncleared: the wall draws over every pixel of the red picture before.
+    wall.GetTransform().SetLocalScale({100.0f, 1.0f, 100.0f});
+    Frame();
+    EXPECT_FALSE(stats.colorCleared);
+    EXPECT_TRUE(pixels == cleared);
+    // A translucent wall lets the background through: cleared again.
+    wall.SetColor({0.2f, 0.6f, 0.3f, 0.5f});
+    Frame();
+    EXPECT_TRUE(stats.colorCleared);
+}
+
 // A model of two parts under a RenderBounds that holds both.
 engine::RenderBounds& AddModel(engine::World& world, glm::vec3 at, glm::vec4 color) {
     engine::GameObject& model = world.CreateObject("Model");
